@@ -1,0 +1,31 @@
+#pragma once
+// TAboutBox: the program's name, version and two links. Shown modal.
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QuorinApp;
+
+class TAboutBox : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TAboutBox(QuorinApp& app);
+  ~TAboutBox() override;
+
+  void FormCreate();
+  void Label4Click();  // the web link
+  void Label2Click();  // the e-mail link
+  void Button1Click();
+
+  QuorinApp& app;
+  QFrame* Panel1;
+  QLabel* ProgramIcon;
+  QLabel* ProductName;
+  QLabel* Version;
+  QLabel* Label4;  // web link
+  QLabel* Label2;  // e-mail link
+  QPushButton* Button1;  // "OK"
+};

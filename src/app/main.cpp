@@ -1,0 +1,37 @@
+// Program start: the platform pieces, then the five windows, then the event loop.
+
+#include <QByteArray>
+#include <clocale>
+
+#include "app/production_services.h"
+#include "app/quorin_app.h"
+#include "platform/error_guard.h"
+
+int main(int argc, char** argv) {
+  // Video is embedded and placed by window id, which only X11 allows: on a
+  // Wayland desktop run through XWayland unless the user chose a platform.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "xcb");
+
+  GuardedApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("quorin"));
+  QApplication::setQuitOnLastWindowClosed(false);
+  // libmpv needs the C numeric locale; Qt has set the locale by now.
+  std::setlocale(LC_NUMERIC, "C");
+
+  ProductionServices production;
+  application.setErrorReport(&production.services().errors);
+
+  QStringList arguments = QCoreApplication::arguments();
+  arguments.removeFirst();
+
+  int result = 0;
+  {
+    QuorinApp quorin(production.services(), arguments);
+    if (!quorin.createWindows()) return 0;  // handed over to the running instance
+    quorin.showMainWindow();
+    result = QApplication::exec();
+  }
+  application.setErrorReport(nullptr);
+  return result;
+}

@@ -1,0 +1,148 @@
+#pragma once
+// TForm1, the main (transport) window. Its logic is spread over the files of
+// the subsystems, one file per job:
+//   app/main_window.cpp         layout, creation steps, show, the three window buttons
+//   app/file_association.cpp    creation step 1
+//   app/single_instance.cpp     creation step 2, receiving hand-overs
+//   app/volume_control.cpp      creation step 4 and the volume bar
+//   app/command_line_start.cpp  creation step 5
+//   app/tray_mode.cpp           minimise to tray and back
+//   app/main_window_close.cpp   closing the main window
+//   playback/playback_controller.cpp, playback/position_tracking.cpp,
+//   playback/video_placement.cpp, playback/keyboard_control.cpp
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "platform/tray_icon.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QAction;
+class QSlider;
+class QTimer;
+class QToolButton;
+class QuorinApp;
+class MediaDevice;
+class AudioMixer;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QuorinApp& app);
+  ~TForm1() override;
+
+  // --- creation (app/main_window.cpp) ---
+  // The five creation steps; false when this instance handed over and must end.
+  bool FormCreate();
+  void FormShow();
+  void SpeedButton2Click();   // show or hide the playlist window
+  void SpeedButton11Click();  // the options dialog, modeless
+  void SpeedButton3Click();   // the about box, modal
+
+  // The creation steps, each owned by its own file.
+  void CheckFileAssociation();    // step 1
+  bool CheckSingleInstance();     // step 2; false: handed over, end now
+  void SetAppDir();               // step 3
+  void SetUpMixer();              // step 4
+  void StartFromCommandLine();    // step 5
+
+  // --- run-time state ---
+  int StartMode = 0;      // 0, 111 or 777
+  int PlaylistShown = 1;  // 1 while the playlist window is meant to be visible
+  QString AppDir;         // the program's folder, with a trailing '/'
+  int PlayState = 0;      // 0 idle, 2 an entry taken up
+  int CurrentIndex = 0;   // the entry in play or last played
+  uint8_t EndMargin = 0;  // see Timer1Timer
+  int StartTicks = 0;
+
+  // --- playback (playback/) ---
+  void PlayCurrentEntry();
+  void StopPlayback();
+  void PlayNextEntry();
+  void SpeedButton8Click();   // play
+  void SpeedButton9Click();   // pause
+  void SpeedButton10Click();  // stop
+  void SpeedButton4Click();   // previous
+  void SpeedButton5Click();   // next
+  void SpeedButton6Click();   // step back
+  void SpeedButton7Click();   // step forward
+  void StepBack();
+  void StepForward();
+  void Timer1Timer();
+  void PlaceVideoWindow(const QString& path);
+  void RxTrayIcon1Click();  // tray icons 1 and 4: stop, then next
+  void RxTrayIcon2Click();  // pause toggle
+  void RxTrayIcon3Click();  // stop
+  // Part of the keyboard map; returns nothing, the key goes on to the bar.
+  void TrackBar2KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+  // --- volume (app/volume_control.cpp) ---
+  void ComboBox1Change();
+  void ComboBox2Change();
+  void AudioMixer1ControlChange();
+  void TrackBar2Change();
+
+  // --- single instance, tray, close (app/) ---
+  void OpenHandedOverFile(const QString& name);
+  void RestoreFromTray();
+  void N1Click();  // tray menu "Восстановить"
+  void N2Click();  // tray menu "Закрыть"
+  void RxTrayIcon1DblClick();
+  void RxTrayIcon2DblClick();
+  void RxTrayIcon3DblClick();
+  void RxTrayIcon4DblClick();
+  bool FormClose();  // false: the close is refused
+
+  QuorinApp& app;
+  MediaDevice& MediaPlayer1;  // the media device, never shown
+  AudioMixer& AudioMixer1;    // the system mixer, device 0
+
+  // --- controls ---
+  QToolButton* SpeedButton8;   // play
+  QToolButton* SpeedButton9;   // pause
+  QToolButton* SpeedButton10;  // stop
+  QToolButton* SpeedButton4;   // previous entry
+  QToolButton* SpeedButton6;   // step back
+  QToolButton* SpeedButton7;   // step forward
+  QToolButton* SpeedButton5;   // next entry
+  QToolButton* SpeedButton1;   // loop mode toggle
+  QToolButton* SpeedButton12;  // single mode toggle
+  QToolButton* SpeedButton2;   // show/hide the playlist window
+  QToolButton* SpeedButton11;  // options
+  QToolButton* SpeedButton3;   // about
+  QSlider* TrackBar1;          // medium position, shows only
+  QSlider* TrackBar2;          // volume, top is loudest
+  QFrame* Bevel1;              // frame of the title strip
+  QLabel* Label1;              // title strip: description of the playing entry
+  QComboBox* ComboBox1;        // mixer destination (never seen)
+  QComboBox* ComboBox2;        // mixer lines (never seen)
+  QTimer* Timer1;              // 50 ms position and end-of-medium timer
+  std::unique_ptr<TrayIcon> RxTrayIcon1;  // play
+  std::unique_ptr<TrayIcon> RxTrayIcon2;  // pause
+  std::unique_ptr<TrayIcon> RxTrayIcon3;  // stop
+  std::unique_ptr<TrayIcon> RxTrayIcon4;  // next
+  QMenu* PopupMenu1;                      // the tray icons' menu
+  QAction* N1;                            // "Восстановить"
+  QAction* N2;                            // "Закрыть"
+
+  // True once the mixer handlers are bound (a mixer device was found).
+  bool mixerBound = false;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void buildControls();
+  void bindControls();
+  // Tray mode's reaction to a minimise (app/tray_mode.cpp): true when handled.
+  bool MinimizeToTray();
+  bool focusPlaced_ = false;
+};

@@ -1,0 +1,218 @@
+#include "app/pictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace pictures {
+namespace {
+
+const QColor kGreen(0x1e, 0xa0, 0x3c);
+const QColor kYellow(0xf0, 0xc0, 0x10);
+const QColor kRed(0xd0, 0x20, 0x20);
+const QColor kBlue(0x20, 0x60, 0xd0);
+const QColor kDark(0x30, 0x30, 0x30);
+
+// All drawing happens on a 20 x 20 grid scaled to the pixmap's size.
+void drawArrowRight(QPainter& p, QRectF r, const QColor& c) {
+  QPolygonF tri{{r.left(), r.top()}, {r.right(), r.center().y()}, {r.left(), r.bottom()}};
+  p.setBrush(c);
+  p.drawPolygon(tri);
+}
+void drawArrowLeft(QPainter& p, QRectF r, const QColor& c) {
+  QPolygonF tri{{r.right(), r.top()}, {r.left(), r.center().y()}, {r.right(), r.bottom()}};
+  p.setBrush(c);
+  p.drawPolygon(tri);
+}
+
+void drawPage(QPainter& p, const QColor& fill) {
+  QPolygonF page{{4, 2}, {12, 2}, {16, 6}, {16, 18}, {4, 18}};
+  p.setBrush(fill);
+  p.drawPolygon(page);
+  p.drawLine(QPointF(12, 2), QPointF(12, 6));
+  p.drawLine(QPointF(12, 6), QPointF(16, 6));
+}
+
+void paint(QPainter& p, Picture picture) {
+  QPen outline(kDark, 1.0);
+  p.setPen(outline);
+  switch (picture) {
+    case Picture::Play: drawArrowRight(p, QRectF(5, 3, 11, 14), kGreen); break;
+    case Picture::Pause:
+      p.setBrush(kYellow);
+      p.drawRect(QRectF(5, 4, 3.5, 12));
+      p.drawRect(QRectF(11.5, 4, 3.5, 12));
+      break;
+    case Picture::Stop: p.setBrush(kRed); p.drawRect(QRectF(5, 5, 10, 10)); break;
+    case Picture::Previous:
+      p.setBrush(kDark);
+      p.drawRect(QRectF(4, 5, 2, 10));
+      drawArrowLeft(p, QRectF(7, 5, 9, 10), kBlue);
+      break;
+    case Picture::StepBack: drawArrowLeft(p, QRectF(4, 5, 12, 10), kBlue); break;
+    case Picture::StepForward: drawArrowRight(p, QRectF(4, 5, 12, 10), kBlue); break;
+    case Picture::Next:
+      drawArrowRight(p, QRectF(4, 5, 9, 10), kBlue);
+      p.setBrush(kDark);
+      p.drawRect(QRectF(14, 5, 2, 10));
+      break;
+    case Picture::Loop: {
+      QPen pen(kBlue, 2.0);
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      p.drawArc(QRectF(4, 4, 12, 12), 30 * 16, 150 * 16);
+      p.drawArc(QRectF(4, 4, 12, 12), 210 * 16, 150 * 16);
+      p.setPen(Qt::NoPen);
+      p.setBrush(kBlue);
+      p.drawPolygon(QPolygonF{{15.5, 3}, {17.5, 9}, {12, 8}});
+      p.drawPolygon(QPolygonF{{4.5, 17}, {2.5, 11}, {8, 12}});
+      break;
+    }
+    case Picture::Single: {
+      p.setPen(QPen(kBlue, 2.4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+      p.drawPolyline(QPolygonF{{7, 7}, {11, 3.5}, {11, 16.5}});
+      p.drawLine(QPointF(7, 16.5), QPointF(15, 16.5));
+      break;
+    }
+    case Picture::Playlist: drawPage(p, kYellow); break;
+    case Picture::Options: {
+      p.setPen(QPen(kDark, 1.6));
+      for (int i = 0; i < 3; ++i) p.drawLine(QPointF(3, 5 + i * 5), QPointF(17, 5 + i * 5));
+      p.setBrush(Qt::white);
+      p.setPen(QPen(kDark, 1.2));
+      p.drawRect(QRectF(12, 3.5, 3, 3));
+      p.drawRect(QRectF(5, 8.5, 3, 3));
+      p.drawRect(QRectF(10, 13.5, 3, 3));
+      break;
+    }
+    case Picture::About: {
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(kDark, 1.6));
+      p.drawEllipse(QRectF(3, 3, 14, 14));
+      p.setBrush(kDark);
+      p.drawEllipse(QRectF(9.2, 5.5, 1.6, 1.6));
+      p.drawRect(QRectF(9.3, 8.5, 1.4, 6));
+      break;
+    }
+    case Picture::TrayPlay:
+      p.setPen(QPen(kGreen.darker(140), 1.4));
+      drawArrowRight(p, QRectF(5, 3, 11, 14), kGreen.lighter(130));
+      break;
+    case Picture::TrayPause:
+      p.setBrush(kYellow);
+      p.drawRect(QRectF(4.5, 3.5, 4, 13));
+      p.drawRect(QRectF(11.5, 3.5, 4, 13));
+      break;
+    case Picture::TrayStop:
+      p.setPen(QPen(kRed.darker(150), 1.4));
+      p.setBrush(kRed);
+      p.drawRect(QRectF(4, 4, 12, 12));
+      break;
+    case Picture::TrayNext:
+      drawArrowRight(p, QRectF(3, 4, 10, 12), kBlue);
+      p.setBrush(kBlue);
+      p.drawRect(QRectF(14, 4, 3, 12));
+      break;
+    case Picture::Load: {
+      p.setBrush(kYellow);
+      p.drawPolygon(QPolygonF{{2, 6}, {7, 6}, {9, 8}, {18, 8}, {18, 17}, {2, 17}});
+      break;
+    }
+    case Picture::Save:
+    case Picture::SaveAs: {
+      p.setBrush(kBlue);
+      p.drawRect(QRectF(3, 3, 14, 14));
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(6, 3, 8, 5));
+      p.drawRect(QRectF(5, 11, 10, 6));
+      if (picture == Picture::SaveAs) {
+        p.setPen(QPen(kRed, 1.6));
+        p.drawLine(QPointF(12, 19), QPointF(19, 12));
+      }
+      break;
+    }
+    case Picture::Insert:
+      drawPage(p, Qt::white);
+      p.setPen(QPen(kGreen, 2.2));
+      p.drawLine(QPointF(10, 9), QPointF(10, 16));
+      p.drawLine(QPointF(6.5, 12.5), QPointF(13.5, 12.5));
+      break;
+    case Picture::Edit:
+      drawPage(p, Qt::white);
+      p.setPen(QPen(kBlue, 2.0));
+      p.drawLine(QPointF(6, 16), QPointF(14, 8));
+      break;
+    case Picture::Delete:
+      p.setPen(QPen(kRed, 2.6));
+      p.drawLine(QPointF(5, 5), QPointF(15, 15));
+      p.drawLine(QPointF(15, 5), QPointF(5, 15));
+      break;
+    case Picture::Find:
+      p.setBrush(Qt::white);
+      p.setPen(QPen(kDark, 1.8));
+      p.drawEllipse(QRectF(3, 3, 10, 10));
+      p.setPen(QPen(kDark, 3.0));
+      p.drawLine(QPointF(12, 12), QPointF(17, 17));
+      break;
+    case Picture::NewList: drawPage(p, Qt::white); break;
+    case Picture::Font: {
+      QFont f(QStringLiteral("Liberation Serif"));
+      f.setPixelSize(15);
+      f.setBold(true);
+      p.setFont(f);
+      p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, QStringLiteral("A"));
+      break;
+    }
+    case Picture::MoveUp:
+      p.setBrush(kDark);
+      p.drawPolygon(QPolygonF{{4, 14}, {10, 6}, {16, 14}});
+      break;
+    case Picture::MoveDown:
+      p.setBrush(kDark);
+      p.drawPolygon(QPolygonF{{4, 6}, {10, 14}, {16, 6}});
+      break;
+    case Picture::SortPaths:
+    case Picture::SortDescriptions: {
+      const QColor c = picture == Picture::SortPaths ? kBlue : kGreen;
+      p.setPen(QPen(c, 1.6));
+      for (int i = 0; i < 4; ++i) p.drawLine(QPointF(4, 4 + i * 4), QPointF(8 + i * 2.5, 4 + i * 4));
+      p.setBrush(c);
+      p.drawPolygon(QPolygonF{{14, 3}, {14, 14}, {17, 14}, {15.5, 17}, {12.5, 14}});
+      break;
+    }
+    case Picture::WinAmp: {
+      p.setBrush(QColor(0xff, 0x90, 0x20));
+      p.drawPolygon(QPolygonF{{3, 16}, {7, 4}, {10, 12}, {13, 4}, {17, 16}, {13, 16}, {10, 10}, {7, 16}});
+      break;
+    }
+    case Picture::Program: {
+      p.setPen(Qt::NoPen);
+      QRadialGradient g(QPointF(8, 7), 12);
+      g.setColorAt(0, kBlue.lighter(160));
+      g.setColorAt(1, kBlue.darker(120));
+      p.setBrush(g);
+      p.drawEllipse(QRectF(1, 1, 18, 18));
+      p.setBrush(Qt::white);
+      p.drawPolygon(QPolygonF{{8, 5.5}, {15, 10}, {8, 14.5}});
+      break;
+    }
+  }
+}
+}  // namespace
+
+QPixmap pixmap(Picture picture, int size) {
+  QPixmap pm(size, size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 20.0, size / 20.0);
+  paint(p, picture);
+  return pm;
+}
+
+QIcon icon(Picture picture) {
+  QIcon result;
+  for (int size : {16, 20, 24, 32, 48, 64}) result.addPixmap(pixmap(picture, size));
+  return result;
+}
+}  // namespace pictures

@@ -1,0 +1,40 @@
+#include "app/production_services.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include "platform/audio_mixer_factory.h"
+#include "platform/error_guard.h"
+#include "platform/file_presence.h"
+#include "platform/instance_channel.h"
+#include "platform/media_device_factory.h"
+#include "platform/qt_dialogs.h"
+#include "platform/qt_tray_icon.h"
+#include "platform/sleeper.h"
+#include "platform/url_opener.h"
+
+struct ProductionServices::Parts {
+  QtDialogs dialogs;
+  ErrorReport errors{dialogs};
+  std::unique_ptr<MediaDevice> media = createMediaDevice(mediaDeviceOptionsFromEnvironment());
+  std::unique_ptr<AudioMixer> mixer = createAudioMixer();
+  LstatFilePresence files;
+  ThreadSleeper sleeper;
+  QtTrayIconFactory trayIcons;
+  DesktopUrlOpener urls;
+};
+
+ProductionServices::ProductionServices() : parts_(std::make_unique<Parts>()) {
+  services_ = std::make_unique<Services>(Services{
+      parts_->dialogs, parts_->errors, *parts_->media, *parts_->mixer, parts_->files, parts_->sleeper,
+      parts_->trayIcons, parts_->urls, nullptr, nullptr, settingsFolderPath(),
+      QCoreApplication::applicationFilePath()});
+}
+
+ProductionServices::~ProductionServices() = default;
+
+QString settingsFolderPath() {
+  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return base + QStringLiteral("/mirtel-quorin");
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The real platform pieces of a run, created once by program start.
+
+#include <QString>
+#include <memory>
+
+#include "app/services.h"
+
+class ProductionServices {
+ public:
+  ProductionServices();
+  ~ProductionServices();
+  Services& services() { return *services_; }
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  std::unique_ptr<Services> services_;
+};
+
+// $XDG_CONFIG_HOME/mirtel-quorin (default ~/.config/mirtel-quorin).
+QString settingsFolderPath();

@@ -1,0 +1,54 @@
+#pragma once
+// The five windows of a run, created once in their order, and what they share.
+
+#include <QStringList>
+#include <memory>
+
+#include "app/services.h"
+#include "settings/settings_record.h"
+
+class TForm1;
+class TForm5;
+class TForm3;
+class TForm2;
+class TAboutBox;
+
+// The name under which instances hand files over to each other.
+inline constexpr const char* FileNameToOpenMsg = "WM_SendQUORINFileNameToOpen";
+
+class QuorinApp {
+ public:
+  QuorinApp(Services& services, QStringList arguments);
+  ~QuorinApp();
+  QuorinApp(const QuorinApp&) = delete;
+  QuorinApp& operator=(const QuorinApp&) = delete;
+
+  // Creates the main window, the options dialog, the entry dialog, the
+  // playlist window and the about box, in this order. False when this
+  // instance handed its arguments to a running one and must end.
+  bool createWindows();
+  // The first show of the main window, as the event loop starts.
+  void showMainWindow();
+
+  Services& services;
+  const QStringList arguments;  // the command-line arguments, without the program
+  QString firstArgument() const { return arguments.isEmpty() ? QString() : arguments.first(); }
+
+  SettingsRecord settings;  // the settings record, all zero at start
+
+  TForm1* Form1 = nullptr;
+  TForm5* Form5 = nullptr;
+  TForm3* Form3 = nullptr;
+  TForm2* Form2 = nullptr;
+  TAboutBox* AboutBox = nullptr;
+
+  // Names of the windows in the order they were created (for tests).
+  QStringList creationOrder;
+
+ private:
+  std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<TForm5> form5_;
+  std::unique_ptr<TForm3> form3_;
+  std::unique_ptr<TForm2> form2_;
+  std::unique_ptr<TAboutBox> aboutBox_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The platform pieces the windows use. Program start wires the real ones;
+// tests wire fakes.
+
+#include <QString>
+
+class Dialogs;
+class ErrorReport;
+class MediaDevice;
+class AudioMixer;
+class FilePresence;
+class Sleeper;
+class TrayIconFactory;
+class UrlOpener;
+class InstanceChannel;
+class AssociationStore;
+
+struct Services {
+  Dialogs& dialogs;
+  ErrorReport& errors;
+  MediaDevice& media;
+  AudioMixer& mixer;
+  FilePresence& files;
+  Sleeper& sleeper;
+  TrayIconFactory& trayIcons;
+  UrlOpener& urls;
+  InstanceChannel* instance = nullptr;      // null: every start is a first instance
+  AssociationStore* association = nullptr;  // null: no association check
+  QString settingsFolder;                   // holds "Mirtel Quorin.ini"
+  QString programPath;                      // full path of the program file
+};

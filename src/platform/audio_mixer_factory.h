@@ -1,0 +1,8 @@
+#pragma once
+// Creates the real system mixer for the program.
+
+#include <memory>
+
+#include "platform/audio_mixer.h"
+
+std::unique_ptr<AudioMixer> createAudioMixer();

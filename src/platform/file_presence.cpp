@@ -1,0 +1,13 @@
+#include "platform/file_presence.h"
+
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
+
+bool LstatFilePresence::isPresent(const QString& path) const {
+  if (path.isEmpty()) return false;
+  const QByteArray absolute = QFile::encodeName(QDir::current().absoluteFilePath(path));
+  if (absolute.contains('\0')) return false;
+  struct stat info;
+  return ::lstat(absolute.constData(), &info) == 0;
+}

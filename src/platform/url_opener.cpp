@@ -1,0 +1,9 @@
+#include "platform/url_opener.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void DesktopUrlOpener::open(const QString& link) {
+  // The result is not looked at: a link that cannot be opened changes nothing.
+  QDesktopServices::openUrl(QUrl(link));
+}

@@ -1,0 +1,4 @@
+// Placing the video window after each start.
+#include "app/main_window.h"
+
+void TForm1::PlaceVideoWindow(const QString&) {}

@@ -1,0 +1,36 @@
+#pragma once
+// TForm3, the entry dialog: the path and description of one entry, for the
+// insert and edit commands of the playlist window. Not modal; the playlist
+// window is disabled while it is open.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QuorinApp;
+
+class TForm3 : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TForm3(QuorinApp& app);
+  ~TForm3() override;
+
+  int EntryDialogMode = 0;  // 0 idle, 1 insert, 2 edit
+  int EditIndex = -1;       // the entry being edited
+
+  void Button1Click();       // OK
+  void Button2Click();       // cancel
+  void SpeedButton1Click();  // browse
+
+  QuorinApp& app;
+  QLabel* Label1;             // "Полный путь к файлу"
+  QLineEdit* Edit1;           // path
+  QToolButton* SpeedButton1;  // "..." browse
+  QLabel* Label2;             // "Комментарии, описание"
+  QLineEdit* Edit2;           // description
+  QPushButton* Button1;       // "OK"
+  QPushButton* Button2;       // "Отказ"
+};

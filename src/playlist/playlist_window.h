@@ -1,0 +1,115 @@
+#pragma once
+// TForm2, the playlist window. The playlist is its two lists: ListBox1 holds
+// the paths, ListBox2 the descriptions, entry i at line i of both, with the
+// same selection. Its logic is spread over the files of playlist/:
+//   playlist_window.cpp     layout, selection and scroll sync, the counter, FormClose
+//   document_commands.cpp   load, save, save as, new list, the two save prompts
+//   playlist_file.cpp       the .qrl format (plain functions)
+//   winamp_import.cpp       the .m3u import
+//   editing_commands.cpp    delete, move, sort, find, font
+//   entry_dialog.cpp        TForm3 and the insert and edit commands
+//   playlist_startup.cpp    FormCreate: settings and the start playlist
+
+#include <QStringList>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QToolButton;
+class ListBox;
+class QuorinApp;
+
+class TForm2 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm2(QuorinApp& app);
+  ~TForm2() override;
+
+  // --- state shared with the other windows ---
+  int PlaylistChanged = 0;   // 1: changed since loaded, saved or started anew
+  QString PlaylistFileName;  // the file the list was read from or last saved to
+  int entryCount() const;    // the line count of ListBox1
+
+  // --- this window (playlist_window.cpp) ---
+  void SyncSelection(ListBox* from);  // mirrors a user change of the selection
+  void SyncScroll(ListBox* from);     // the other list takes from's top index
+  void SetCounter(int position, int count);  // "position/count"
+  void SetCounterFromCaret(ListBox* list);   // caret + 1 "/" count
+  void FormClose();                          // hides the window
+
+  // --- start-up (playlist_startup.cpp) ---
+  void FormCreate();
+
+  // --- document commands (document_commands.cpp) ---
+  void ReadPlaylistFile(const QString& path);
+  void WritePlaylistFile(const QString& path);
+  void AskSaveBeforeLoad();
+  int AskSaveChangedList();  // a MessageAnswer
+  void SpeedButton1Click();  // load
+  void SpeedButton2Click();  // save
+  void SpeedButton3Click();  // save as
+  void SpeedButton9Click();  // new list
+  void SpeedButton12Click();  // WinAmp import (winamp_import.cpp)
+
+  // --- editing commands (editing_commands.cpp, entry_dialog.cpp) ---
+  void SpeedButton4Click();  // insert
+  void SpeedButton7Click();  // edit
+  void SpeedButton5Click();  // delete
+  void SpeedButton8Click();  // find
+  void SpeedButton6Click();  // font
+  void SpeedButton13Click(); // sort by paths
+  void SpeedButton14Click(); // sort by descriptions
+  void Button8MouseDown();   // move up, while held
+  void Button8MouseUp();
+  void Button9MouseDown();   // move down, while held
+  void Button9MouseUp();
+
+  // Playback reaches these through the lists' events (playback/).
+  void ListBox1DblClick();
+  void ListBox2DblClick();
+  void ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void ListBox2KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+  QuorinApp& app;
+
+  // --- controls ---
+  QFrame* ToolStrip;           // the tool strip with its bottom line
+  QToolButton* SpeedButton1;   // load
+  QToolButton* SpeedButton2;   // save
+  QToolButton* SpeedButton3;   // save as
+  QToolButton* SpeedButton4;   // insert
+  QToolButton* SpeedButton7;   // edit
+  QToolButton* SpeedButton5;   // delete
+  QToolButton* SpeedButton8;   // find
+  QToolButton* SpeedButton9;   // new list
+  QToolButton* SpeedButton6;   // font
+  QPushButton* Button8;        // move up (upper half)
+  QPushButton* Button9;        // move down (lower half)
+  QFrame* Bevel2;              // frame of the counter
+  QLabel* Label1;              // counter, position "/" count
+  QToolButton* SpeedButton13;  // sort by paths (narrow)
+  QToolButton* SpeedButton14;  // sort by descriptions (narrow)
+  QToolButton* SpeedButton12;  // WinAmp list import
+  QSplitter* Splitter1;        // the movable border between the lists
+  ListBox* ListBox1;           // paths
+  ListBox* ListBox2;           // descriptions
+  QStringList ListBox3;        // scratch lines of a file being read or written
+
+  // Fields of the editing commands.
+  int DeleteAnchor = 0;
+  int MoveUpHeld = 0;
+  int MoveDownHeld = 0;
+  QString OpenDialogFileName;  // the open dialog's preset file name
+  QString OpenDialogFilter;    // the filter entry last chosen in the open dialog
+  QString OpenDialogFolder;    // the open dialog's starting folder
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildControls();
+  void bindControls();
+};

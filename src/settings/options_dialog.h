@@ -1,0 +1,72 @@
+#pragma once
+// TForm5, the options dialog. Modeless, no title-bar buttons; while the
+// program runs its controls are the live store of the options, which the
+// other windows read through the accessors below.
+//   options_dialog.cpp   layout and the dialog's handlers
+//   apply_settings.cpp   ApplySettings and CollectSettings
+//   language_tables.cpp  ApplyLanguage and the two text tables
+//   settings_file.cpp    reading and writing the record
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QToolButton;
+class QuorinApp;
+
+class TForm5 : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TForm5(QuorinApp& app);
+  ~TForm5() override;
+
+  // --- what other windows read, as the controls stand now ---
+  bool minimizeToTray() const;   // CheckBox1
+  bool alwaysOnTop() const;      // CheckBox2
+  int screenSizeChoice() const;  // RadioGroup1: 0 standard, 1 full, 2 user
+  int screenPositionChoice() const;  // RadioGroup2: 0 left top, 1 centre, 2 user
+  int languageChoice() const;    // RadioGroup3: 0 Russian, 1 English
+  int userWidth() const;         // SpinEdit1
+  int userHeight() const;        // SpinEdit2
+  int userX() const;             // SpinEdit3
+  int userY() const;             // SpinEdit4
+
+  QuorinApp& app;
+
+  // --- controls ---
+  QCheckBox* CheckBox1;        // to tray
+  QCheckBox* CheckBox2;        // always on top
+  QGroupBox* RadioGroup3;      // language
+  QButtonGroup* RadioGroup3Buttons;
+  QGroupBox* RadioGroup1;      // video size
+  QButtonGroup* RadioGroup1Buttons;
+  QSpinBox* SpinEdit1;         // user width
+  QLabel* Label1;              // "Hor"
+  QSpinBox* SpinEdit2;         // user height
+  QLabel* Label2;              // "Vert"
+  QGroupBox* RadioGroup2;      // video position
+  QButtonGroup* RadioGroup2Buttons;
+  QSpinBox* SpinEdit3;         // user x
+  QLabel* Label3;              // "X"
+  QSpinBox* SpinEdit4;         // user y
+  QLabel* Label4;              // "Y"
+  QLabel* Label5;              // playlist folder caption
+  QLineEdit* DirectoryEdit1;   // playlist folder
+  QToolButton* DirectoryEdit1Button;
+  QLabel* Label6;              // media folder caption
+  QLineEdit* DirectoryEdit2;   // media folder
+  QToolButton* DirectoryEdit2Button;
+  QPushButton* Button1;        // "Сохранить"
+  QPushButton* Button3;        // "Закрыть"
+
+ private:
+  void buildControls();
+};

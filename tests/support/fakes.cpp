@@ -1,0 +1,102 @@
+#include "support/fakes.h"
+
+#include "platform/errors.h"
+
+void FakeMediaDevice::open(const QString& fileName) {
+  close();
+  calls.push_back(QStringLiteral("open ") + fileName);
+  auto it = lengths.find(fileName);
+  if (failing.contains(fileName) || (it == lengths.end() && defaultLength < 0))
+    throw QuorinError(QStringLiteral("Cannot open the medium"));
+  openFile = fileName;
+  currentLength = it != lengths.end() ? it->second : defaultLength;
+  currentPosition = 0;
+  mode = Mode::Stopped;
+}
+
+int64_t FakeMediaDevice::length() const {
+  if (mode == Mode::Closed) throw QuorinError(QStringLiteral("No medium is open"));
+  return currentLength;
+}
+
+int64_t FakeMediaDevice::position() const {
+  if (mode == Mode::Closed) throw QuorinError(QStringLiteral("No medium is open"));
+  return currentPosition;
+}
+
+void FakeMediaDevice::seek(int64_t p) {
+  if (mode == Mode::Closed) throw QuorinError(QStringLiteral("No medium is open"));
+  calls.push_back(QStringLiteral("seek %1").arg(p));
+  currentPosition = std::clamp<int64_t>(p, 0, currentLength);
+  mode = Mode::Paused;
+}
+
+void FakeMediaDevice::play() {
+  if (mode == Mode::Closed) throw QuorinError(QStringLiteral("No medium is open"));
+  calls.push_back(QStringLiteral("play"));
+  ++playCount;
+  if (currentPosition >= currentLength && !autoRewind) {
+    mode = Mode::Stopped;
+    return;
+  }
+  mode = Mode::Playing;
+}
+
+void FakeMediaDevice::pauseToggle() {
+  if (mode == Mode::Closed) throw QuorinError(QStringLiteral("No medium is open"));
+  calls.push_back(QStringLiteral("pause"));
+  if (mode == Mode::Playing) mode = Mode::Paused;
+  else if (mode == Mode::Paused) mode = Mode::Playing;
+}
+
+void FakeMediaDevice::close() {
+  if (mode == Mode::Closed) return;
+  calls.push_back(QStringLiteral("close"));
+  mode = Mode::Closed;
+  openFile.clear();
+}
+
+void FakeMediaDevice::advance(int64_t ms) {
+  if (mode != Mode::Playing) return;
+  currentPosition = std::min(currentLength, currentPosition + ms);
+  if (currentPosition == currentLength) mode = Mode::Stopped;
+}
+
+QString FakeMixer::sourceName(int, int s) const {
+  return s + 1 < int(lines.size()) ? lines[s + 1].name : QString();
+}
+
+MixerVolume FakeMixer::readVolume(int, int s) const {
+  MixerVolume v;
+  if (s + 1 >= int(lines.size()) || !lines[s + 1].hasVolume) return v;
+  const Line& line = lines[s + 1];
+  v.left = line.left;
+  v.right = line.right;
+  v.mute = line.mute;
+  v.volumeDisabled = false;
+  v.muteDisabled = false;
+  return v;
+}
+
+void FakeMixer::setVolume(int, int s, int left, int right, bool mute) {
+  writes.push_back(QStringLiteral("%1 %2 %3 %4").arg(s).arg(left).arg(right).arg(mute ? 1 : 0));
+  if (s + 1 >= int(lines.size())) return;
+  Line& line = lines[s + 1];
+  line.left = left;
+  line.right = right < 0 ? left : right;
+  line.mute = mute;
+}
+
+void FakeMixer::changeFromOutside(int s, int left) {
+  if (s + 1 < int(lines.size())) {
+    lines[s + 1].left = left;
+    lines[s + 1].right = left;
+  }
+  controlChanged();
+}
+
+std::unique_ptr<TrayIcon> FakeTrayIconFactory::create(const QIcon&) {
+  auto icon = std::make_unique<FakeTrayIcon>();
+  icons.push_back(icon.get());
+  return icon;
+}

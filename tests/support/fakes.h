@@ -1,0 +1,119 @@
+#pragma once
+// Fakes of the platform pieces for logic tests.
+
+#include <QSet>
+#include <QStringList>
+#include <map>
+#include <vector>
+
+#include "platform/audio_mixer.h"
+#include "platform/file_presence.h"
+#include "platform/instance_channel.h"
+#include "platform/media_device.h"
+#include "platform/sleeper.h"
+#include "platform/tray_icon.h"
+#include "platform/url_opener.h"
+
+// A media device whose clock the test moves.
+class FakeMediaDevice : public MediaDevice {
+ public:
+  enum class Mode { Closed, Stopped, Playing, Paused };
+
+  void open(const QString& fileName) override;
+  bool isOpen() const override { return mode != Mode::Closed; }
+  int64_t length() const override;
+  int64_t position() const override;
+  void seek(int64_t p) override;
+  void play() override;
+  void pauseToggle() override;
+  void close() override;
+  void setAutoRewind(bool on) override { autoRewind = on; }
+
+  // Test controls.
+  std::map<QString, int64_t> lengths;  // file -> length; files not listed fail to open
+  QSet<QString> failing;               // files whose open fails
+  int64_t defaultLength = -1;          // length for unlisted files; -1: they fail
+  void advance(int64_t ms);            // a playing medium moves on, stopping at its end
+
+  Mode mode = Mode::Closed;
+  QString openFile;
+  int64_t currentLength = 0;
+  int64_t currentPosition = 0;
+  bool autoRewind = true;
+  std::vector<QString> calls;  // "open x", "play", "seek 10", "pause", "close"
+  int playCount = 0;
+};
+
+class FakeMixer : public AudioMixer {
+ public:
+  struct Line {
+    QString name;
+    int left = 0;
+    int right = 0;
+    bool mute = false;
+    bool hasVolume = true;
+  };
+  int devices = 1;
+  std::vector<Line> lines;  // lines[0] is the destination, the rest its sources
+  std::vector<QString> writes;  // "s left right mute" for every setVolume
+
+  int deviceCount() const override { return devices; }
+  int destinationCount() const override { return lines.empty() ? 0 : 1; }
+  QString destinationName(int) const override { return lines.empty() ? QString() : lines[0].name; }
+  int sourceCount(int) const override { return lines.empty() ? 0 : int(lines.size()) - 1; }
+  QString sourceName(int, int s) const override;
+  MixerVolume readVolume(int d, int s) const override;
+  void setVolume(int d, int s, int left, int right, bool mute) override;
+  // Another program changed the mixer.
+  void changeFromOutside(int s, int left);
+  void raiseChange() { controlChanged(); }
+};
+
+class FakeFilePresence : public FilePresence {
+ public:
+  QSet<QString> present;
+  bool allPresent = false;
+  bool isPresent(const QString& path) const override { return allPresent || present.contains(path); }
+};
+
+class RecordingSleeper : public Sleeper {
+ public:
+  std::vector<int> sleeps;
+  std::function<void(int)> onSleep;  // lets a test act during a wait
+  void sleepMs(int ms) override {
+    sleeps.push_back(ms);
+    if (onSleep) onSleep(ms);
+  }
+};
+
+class FakeTrayIcon : public TrayIcon {
+ public:
+  void setHint(const QString& h) override { hintText = h; }
+  QString hint() const override { return hintText; }
+  void setActive(bool a) override { active = a; }
+  bool isActive() const override { return active; }
+  void setMenu(QMenu* m) override { menu = m; }
+  QString hintText;
+  bool active = false;
+  QMenu* menu = nullptr;
+  void click() { if (onClick) onClick(); }
+  void doubleClick() {
+    // The first press of a double click is also a click.
+    if (onClick) onClick();
+    if (onDoubleClick) onDoubleClick();
+  }
+};
+
+class FakeTrayIconFactory : public TrayIconFactory {
+ public:
+  std::unique_ptr<TrayIcon> create(const QIcon&) override;
+  bool isTrayAvailable() const override { return available; }
+  bool available = true;
+  std::vector<FakeTrayIcon*> icons;  // in creation order
+};
+
+class RecordingUrlOpener : public UrlOpener {
+ public:
+  QStringList opened;
+  void open(const QString& link) override { opened << link; }
+};

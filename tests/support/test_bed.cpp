@@ -1,0 +1,60 @@
+#include "support/test_bed.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "app/main_window.h"
+#include "playlist/list_box.h"
+#include "playlist/playlist_window.h"
+
+namespace {
+const char* kXdgVariables[3] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"};
+}
+
+TestBed::TestBed() {
+  for (int i = 0; i < 3; ++i) {
+    savedEnv_[i] = qgetenv(kXdgVariables[i]);
+    const QString folder = dir.filePath(QString::fromLatin1(kXdgVariables[i]).toLower());
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv(kXdgVariables[i], QFile::encodeName(folder));
+  }
+  auto* guarded = dynamic_cast<GuardedApplication*>(QCoreApplication::instance());
+  if (guarded) guarded->setErrorReport(&errors);
+  services = std::make_unique<Services>(Services{dialogs, errors, media, mixer, files, sleeper, trayIcons,
+                                                 urls, nullptr, nullptr, dir.filePath(QStringLiteral("config")),
+                                                 dir.filePath(QStringLiteral("bin/quorin"))});
+}
+
+TestBed::~TestBed() {
+  app.reset();
+  auto* guarded = dynamic_cast<GuardedApplication*>(QCoreApplication::instance());
+  if (guarded) guarded->setErrorReport(nullptr);
+  for (int i = 0; i < 3; ++i) {
+    if (savedEnv_[i].isNull()) qunsetenv(kXdgVariables[i]);
+    else qputenv(kXdgVariables[i], savedEnv_[i]);
+  }
+}
+
+bool TestBed::create(QStringList arguments) {
+  app = std::make_unique<QuorinApp>(*services, std::move(arguments));
+  return app->createWindows();
+}
+
+QString TestBed::writeFile(const QString& name, const QByteArray& bytes) const {
+  const QString path = dir.filePath(name);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+  return path;
+}
+
+void fillPlaylist(TForm2* form, const std::vector<std::pair<QString, QString>>& entries) {
+  QStringList paths, descriptions;
+  for (const auto& [path, description] : entries) {
+    paths << path;
+    descriptions << description;
+  }
+  form->ListBox1->setItems(paths);
+  form->ListBox2->setItems(descriptions);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A fresh set of windows on fakes, with temporary XDG folders, for one test.
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/quorin_app.h"
+#include "app/services.h"
+#include "platform/error_guard.h"
+#include "support/fakes.h"
+#include "support/scripted_dialogs.h"
+
+class TestBed {
+ public:
+  TestBed();
+  ~TestBed();
+
+  // Builds the windows with these arguments. False when creation handed over.
+  bool create(QStringList arguments = {});
+
+  QString tempPath(const QString& name) const { return dir.filePath(name); }
+  // Writes bytes into a file under the temporary folder and returns its path.
+  QString writeFile(const QString& name, const QByteArray& bytes) const;
+
+  QTemporaryDir dir;
+  ScriptedDialogs dialogs;
+  ErrorReport errors{dialogs};
+  FakeMediaDevice media;
+  FakeMixer mixer;
+  FakeFilePresence files;
+  RecordingSleeper sleeper;
+  FakeTrayIconFactory trayIcons;
+  RecordingUrlOpener urls;
+  std::unique_ptr<Services> services;
+  std::unique_ptr<QuorinApp> app;
+
+  TForm1* form1() const { return app->Form1; }
+  TForm2* form2() const { return app->Form2; }
+  TForm3* form3() const { return app->Form3; }
+  TForm5* form5() const { return app->Form5; }
+  TAboutBox* aboutBox() const { return app->AboutBox; }
+
+ private:
+  QByteArray savedEnv_[3];
+};
+
+// Fills the playlist with entries (path, description) and no selection.
+void fillPlaylist(TForm2* form, const std::vector<std::pair<QString, QString>>& entries);
