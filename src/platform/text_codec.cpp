@@ -26,8 +26,9 @@ char16_t windows1251ToUnicode(unsigned char byte) {
 namespace text {
 
 bool isValidUtf8(const QByteArray& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  (void)decoder.decode(bytes);
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QString decoded = decoder.decode(bytes);  // decoding happens on conversion
+  Q_UNUSED(decoded);
   return !decoder.hasError();
 }
 
@@ -61,7 +62,7 @@ QByteArray toWindows1251(const QString& text) {
 }
 
 QString decodeFileText(const QByteArray& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QStringDecoder decoder(QStringDecoder::Utf8);
   QString decoded = decoder.decode(bytes);
   if (!decoder.hasError()) return decoded;
   return fromWindows1251(bytes);

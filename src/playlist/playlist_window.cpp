@@ -22,7 +22,8 @@ TForm2::TForm2(QuorinApp& app) : QWidget(nullptr), app(app) {
   setWindowTitle(QStringLiteral("Quorin - PlayList"));
   setWindowIcon(pictures::icon(Picture::Program));
   setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-  setGeometry(186, 217, 456, 384);
+  move(186, 217);
+  resize(456, 384);
   buildControls();
   bindControls();
 }

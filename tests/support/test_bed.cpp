@@ -49,6 +49,16 @@ QString TestBed::writeFile(const QString& name, const QByteArray& bytes) const {
   return path;
 }
 
+QString TestBed::settingsFilePath() const {
+  return services->settingsFolder + QStringLiteral("/Mirtel Quorin.ini");
+}
+
+void TestBed::writeZeroSettingsFile() const {
+  QDir().mkpath(services->settingsFolder);
+  QFile file(settingsFilePath());
+  if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(2076, '\0'));
+}
+
 void fillPlaylist(TForm2* form, const std::vector<std::pair<QString, QString>>& entries) {
   QStringList paths, descriptions;
   for (const auto& [path, description] : entries) {

@@ -19,6 +19,10 @@ class TestBed {
   bool create(QStringList arguments = {});
 
   QString tempPath(const QString& name) const { return dir.filePath(name); }
+  // Puts a settings file of all-zero fields in place, so a start without
+  // arguments finds one and asks nothing.
+  void writeZeroSettingsFile() const;
+  QString settingsFilePath() const;
   // Writes bytes into a file under the temporary folder and returns its path.
   QString writeFile(const QString& name, const QByteArray& bytes) const;
 

@@ -1,0 +1,79 @@
+// The platform layer's small pieces: text encoding, file presence, errors.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+#include "platform/errors.h"
+#include "platform/file_presence.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+TEST(TextCodec, Windows1251DecodesCyrillicAndTheHighPunctuation) {
+  // "Привет" in code page 1251, then Ё, ё, №, the euro sign and «».
+  const QByteArray bytes("\xcf\xf0\xe8\xe2\xe5\xf2 \xa8\xb8\xb9\x88\xab\xbb");
+  EXPECT_EQ(text::fromWindows1251(bytes), QStringLiteral("Привет Ёё№€«»"));
+  EXPECT_EQ(text::toWindows1251(QStringLiteral("Привет Ёё№€«»")), bytes);
+  EXPECT_EQ(text::toWindows1251(QStringLiteral("a日b")), QByteArray("a?b"));
+}
+
+TEST(TextCodec, FileTextIsUtf8WhenValidElseWindows1251) {
+  const QString cyrillic = QStringLiteral("Песня.mp3//Описание");
+  EXPECT_EQ(text::decodeFileText(cyrillic.toUtf8()), cyrillic);
+  EXPECT_EQ(text::decodeFileText(text::toWindows1251(cyrillic)), cyrillic);
+  EXPECT_TRUE(text::isValidUtf8(cyrillic.toUtf8()));
+  EXPECT_FALSE(text::isValidUtf8(text::toWindows1251(cyrillic)));
+  EXPECT_EQ(text::decodeFileText(QByteArray()), QString());
+}
+
+TEST(TextCodec, Utf8PrefixNeverSplitsACharacter) {
+  const QString s = QStringLiteral("aЖЖЖ");  // 1 + 3 * 2 bytes
+  EXPECT_EQ(text::utf8Prefix(s, 7), s.toUtf8());
+  EXPECT_EQ(text::utf8Prefix(s, 6), QStringLiteral("aЖЖ").toUtf8());
+  EXPECT_EQ(text::utf8Prefix(s, 4), QStringLiteral("aЖ").toUtf8());
+  EXPECT_EQ(text::utf8Prefix(s, 1), QByteArray("a"));
+  EXPECT_EQ(text::utf8Prefix(s, 0), QByteArray());
+}
+
+TEST(FilePresence, AnyDirectoryEntryCountsAndNothingElseIsExamined) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("song.mp3"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  const QString folder = dir.filePath(QStringLiteral("folder"));
+  QDir().mkpath(folder);
+  const QString hidden = dir.filePath(QStringLiteral(".hidden"));
+  QFile(file).copy(hidden);
+  const QString dangling = dir.filePath(QStringLiteral("dangling"));
+  ASSERT_EQ(::symlink("/nonexistent/target", QFile::encodeName(dangling).constData()), 0);
+
+  LstatFilePresence presence;
+  EXPECT_TRUE(presence.isPresent(file));
+  EXPECT_TRUE(presence.isPresent(folder));
+  EXPECT_TRUE(presence.isPresent(hidden));
+  EXPECT_TRUE(presence.isPresent(dangling));
+  EXPECT_FALSE(presence.isPresent(dir.filePath(QStringLiteral("missing.mp3"))));
+  EXPECT_FALSE(presence.isPresent(QString()));
+
+  // A relative path counts from the current folder.
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  EXPECT_TRUE(presence.isPresent(QStringLiteral("song.mp3")));
+  EXPECT_FALSE(presence.isPresent(QStringLiteral("missing.mp3")));
+  QDir::setCurrent(before);
+}
+
+TEST(Errors, CarryThePlatformTexts) {
+  EXPECT_EQ(errors::cannotOpenFile(QStringLiteral("/a b.qrl")).text(), QStringLiteral("Cannot open file /a b.qrl"));
+  EXPECT_EQ(errors::cannotCreateFile(QStringLiteral("/x")).text(), QStringLiteral("Cannot create file /x"));
+  EXPECT_EQ(errors::readBeyondEndOfFile().text(), QStringLiteral("Read beyond end of file"));
+  EXPECT_EQ(errors::rangeCheck().text(), QStringLiteral("Range check error"));
+  EXPECT_EQ(errors::listIndexOutOfBounds(-1).text(), QStringLiteral("List index out of bounds (-1)"));
+}
+
+}  // namespace
