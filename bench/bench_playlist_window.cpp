@@ -1,0 +1,99 @@
+// Filling both lists of the playlist window with 65,535 entries, and mirroring
+// one user selection at that size.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <clocale>
+
+#include "app/main_window.h"
+#include "app/quorin_app.h"
+#include "platform/audio_mixer_factory.h"
+#include "platform/error_guard.h"
+#include "platform/file_presence.h"
+#include "platform/media_device_factory.h"
+#include "platform/qt_dialogs.h"
+#include "platform/qt_tray_icon.h"
+#include "platform/sleeper.h"
+#include "platform/url_opener.h"
+#include "playlist/list_box.h"
+#include "playlist/playlist_window.h"
+
+namespace {
+constexpr int kEntries = 65535;
+
+// The windows of one run on production pieces, without anything shown that asks.
+struct Windows {
+  QtDialogs dialogs;
+  ErrorReport errors{dialogs};
+  std::unique_ptr<MediaDevice> media = createMediaDevice({});
+  std::unique_ptr<AudioMixer> mixer = createAudioMixer();
+  LstatFilePresence files;
+  ThreadSleeper sleeper;
+  QtTrayIconFactory trays;
+  DesktopUrlOpener urls;
+  Services services{dialogs, errors, *media, *mixer, files, sleeper, trays, urls, nullptr, nullptr,
+                    QStringLiteral("/nonexistent"), QStringLiteral("/usr/bin/quorin")};
+  // A media argument keeps the start from reading settings or asking anything.
+  QuorinApp app{services, {QStringLiteral("/nonexistent/none.wav")}};
+  Windows() {
+    app.createWindows();
+    app.Form2->show();
+  }
+};
+
+QStringList lines(const QString& pattern) {
+  QStringList out;
+  out.reserve(kEntries);
+  for (int i = 0; i < kEntries; ++i) out << pattern.arg(i);
+  return out;
+}
+
+void BM_FillBothLists(benchmark::State& state) {
+  Windows w;
+  const QStringList paths = lines(QStringLiteral("/home/user/music/album %1/track.mp3"));
+  const QStringList descriptions = lines(QStringLiteral("Artist - Song number %1"));
+  for (auto _ : state) {
+    w.app.Form2->ListBox1->setItems(paths);
+    w.app.Form2->ListBox2->setItems(descriptions);
+    QCoreApplication::processEvents();  // the lists lay out and paint
+    state.PauseTiming();
+    w.app.Form2->ListBox1->clear();
+    w.app.Form2->ListBox2->clear();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FillBothLists)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// range(0): 0 selects every other row (32,768 separate ranges, the worst
+// case), 1 selects every row.
+void BM_MirrorSelection(benchmark::State& state) {
+  Windows w;
+  TForm2* form = w.app.Form2;
+  form->ListBox1->setItems(lines(QStringLiteral("/music/%1.mp3")));
+  form->ListBox2->setItems(lines(QStringLiteral("Song %1")));
+  std::vector<int> rows;
+  for (int i = 0; i < kEntries; i += state.range(0) == 0 ? 2 : 1) rows.push_back(i);
+  form->ListBox1->selectRows(rows);
+  for (auto _ : state) {
+    form->SyncSelection(form->ListBox1);
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    form->ListBox2->clearSelection();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MirrorSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  GuardedApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

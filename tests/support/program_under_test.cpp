@@ -1,0 +1,88 @@
+#include "support/program_under_test.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+ProgramUnderTest::ProgramUnderTest() : env_(QProcessEnvironment::systemEnvironment()) {
+  for (const char* name : {"config", "data", "runtime"}) QDir().mkpath(home_.filePath(QString::fromLatin1(name)));
+  QFile::setPermissions(home_.filePath(QStringLiteral("runtime")),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  env_.insert(QStringLiteral("HOME"), home_.path());
+  env_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
+  env_.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
+  env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath(QStringLiteral("runtime")));
+  env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+ProgramUnderTest::~ProgramUnderTest() { kill(); }
+
+bool ProgramUnderTest::desktopAvailable() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
+
+QString ProgramUnderTest::configFolder() const { return home_.filePath(QStringLiteral("config")); }
+
+void ProgramUnderTest::writeZeroSettingsFile() const {
+  QDir().mkpath(settingsFolder());
+  QFile file(settingsFolder() + QStringLiteral("/Mirtel Quorin.ini"));
+  if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(2076, '\0'));
+}
+
+void ProgramUnderTest::start(const QStringList& arguments) {
+  process_.setProcessEnvironment(env_);
+  process_.setWorkingDirectory(home_.path());
+  process_.start(QStringLiteral(QUORIN_BINARY), arguments);
+  process_.waitForStarted(10000);
+}
+
+bool ProgramUnderTest::waitForExit(int timeoutMs) {
+  if (process_.state() == QProcess::NotRunning) return true;
+  return process_.waitForFinished(timeoutMs);
+}
+
+void ProgramUnderTest::kill() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.kill();
+  process_.waitForFinished(5000);
+}
+
+QString ProgramUnderTest::run(const QString& program, const QStringList& arguments, int timeoutMs) {
+  QProcess tool;
+  tool.start(program, arguments);
+  if (!tool.waitForFinished(timeoutMs)) {
+    tool.kill();
+    tool.waitForFinished(1000);
+  }
+  return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+QStringList ProgramUnderTest::windowsTitled(const QString& title) const {
+  const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                      QStringLiteral("--name"), pattern});
+  return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool ProgramUnderTest::waitForWindow(const QString& title, int timeoutMs) const {
+  QDeadlineTimer deadline(timeoutMs);
+  do {
+    if (!windowsTitled(title).isEmpty()) return true;
+    QCoreApplication::processEvents();
+  } while (!deadline.hasExpired());
+  return false;
+}
+
+bool ProgramUnderTest::waitForNoWindow(const QString& title, int timeoutMs) const {
+  QDeadlineTimer deadline(timeoutMs);
+  do {
+    if (windowsTitled(title).isEmpty()) return true;
+    QCoreApplication::processEvents();
+  } while (!deadline.hasExpired());
+  return false;
+}
+
+void ProgramUnderTest::closeWindow(const QString& title) const {
+  run(QStringLiteral("wmctrl"), {QStringLiteral("-F"), QStringLiteral("-c"), title});
+}
