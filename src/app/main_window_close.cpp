@@ -1,4 +1,41 @@
 // Closing the main window ends the program.
-#include "app/main_window.h"
+#include <algorithm>
 
-bool TForm1::FormClose() { return true; }
+#include "app/main_window.h"
+#include "app/quorin_app.h"
+#include "platform/dialogs.h"
+#include "platform/error_guard.h"
+#include "playlist/list_box.h"
+#include "playlist/playlist_window.h"
+#include "settings/font_size.h"
+#include "settings/options_dialog.h"
+
+bool TForm1::FormClose() {
+  TForm2* playlist = app.Form2;
+  TForm5* options = app.Form5;
+  ErrorReport& errors = app.services.errors;
+
+  bool refused = false;
+  if (playlist->PlaylistChanged == 1) {
+    int answer = int(MessageAnswer::Cancel);
+    // A save that fails keeps the program running, so the list is not lost.
+    if (!errors.run([&] { answer = playlist->AskSaveChangedList(); })) answer = int(MessageAnswer::Cancel);
+    refused = answer == int(MessageAnswer::Cancel);
+  }
+
+  playlist->ListBox3.clear();
+  SettingsRecord& record = app.settings;
+  const QFont font = playlist->ListBox1->font();
+  record.setFontName(font.family());
+  // The byte holds 0 to 255 points; a larger font is stored as the largest.
+  record.setFontSize(uint8_t(std::clamp(font_size::points(font), 0, 255)));
+  record.setLastPlaylist(playlist->PlaylistFileName);
+
+  // Written whatever the answer was; a failure is reported and never keeps
+  // the program from ending.
+  errors.run([options] {
+    if (options->keepStoredRecord) options->MergeRunIntoStoredRecord();
+    options->WriteSettingsFile();
+  });
+  return !refused;
+}

@@ -1,4 +1,38 @@
 // The playlist window's creation: the settings and the start playlist.
+#include "app/main_window.h"
+#include "app/quorin_app.h"
+#include "app/start_mode.h"
+#include "platform/error_guard.h"
+#include "platform/file_presence.h"
+#include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
+#include "settings/options_dialog.h"
 
-void TForm2::FormCreate() {}
+void TForm2::FormCreate() {
+  TForm1* main = app.Form1;
+  TForm5* options = app.Form5;
+  options->runStartFont = ListBox1->font();
+
+  // An error ends the rest of the creation handling; the window is made all the same.
+  app.services.errors.run([&] {
+    if (main->StartMode == start_mode::Media) {
+      options->keepStoredRecord = true;
+      return;
+    }
+    if (main->StartMode == start_mode::Playlist) {
+      options->keepStoredRecord = true;
+      OpenDialogFileName = app.firstArgument();
+      main->StartMode = start_mode::Normal;
+    } else {
+      if (!options->ReadSettingsFile()) return;
+      options->ApplySettings();
+      const QString last = app.settings.lastPlaylist();
+      if (last.isEmpty() || !app.services.files.isPresent(last)) return;
+      app.settings.setLastPlaylist(PlaylistFileName);
+    }
+    // Loading.
+    ReadPlaylistFile(OpenDialogFileName);
+    OpenDialogFileName.clear();
+    ListBox3.clear();
+  });
+}

@@ -9,10 +9,16 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <climits>
 
+#include "app/main_window.h"
 #include "app/quorin_app.h"
+#include "platform/dialogs.h"
+#include "platform/error_guard.h"
+#include "playlist/playlist_window.h"
+#include "settings/set_from_code.h"
 
 TForm5::TForm5(QuorinApp& app) : QDialog(nullptr), app(app) {
   setObjectName(QStringLiteral("TForm5"));
@@ -24,6 +30,7 @@ TForm5::TForm5(QuorinApp& app) : QDialog(nullptr), app(app) {
   setFixedSize(308, 295);
   move(265, 171);
   buildControls();
+  bindControls();
 }
 
 TForm5::~TForm5() = default;
@@ -44,6 +51,21 @@ QGroupBox* makeGroup(QWidget* parent, const QString& title, const QStringList& i
   return group;
 }
 
+QFrame* makeBevel(QWidget* parent, const char* name, int x, int y, int w, int h) {
+  auto* bevel = new QFrame(parent);
+  bevel->setObjectName(QString::fromLatin1(name));
+  bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);  // lowered
+  bevel->setGeometry(x, y, w, h);
+  return bevel;
+}
+
+// Text that is not a whole number reads as 0.
+int numberFieldValue(const QSpinBox* field) {
+  bool ok = false;
+  const int value = field->cleanText().toInt(&ok);
+  return ok ? value : 0;
+}
+
 QSpinBox* makeSpin(QWidget* parent, int x, int y) {
   auto* spin = new QSpinBox(parent);
   spin->setRange(INT_MIN, INT_MAX);
@@ -54,6 +76,13 @@ QSpinBox* makeSpin(QWidget* parent, int x, int y) {
 }  // namespace
 
 void TForm5::buildControls() {
+  // The bevels first, so that they lie behind the controls they frame.
+  Bevel1 = makeBevel(this, "Bevel1", 3, 3, 156, 45);
+  Bevel2 = makeBevel(this, "Bevel2", 3, 50, 161, 108);
+  Bevel3 = makeBevel(this, "Bevel3", 166, 50, 139, 108);
+  Bevel4 = makeBevel(this, "Bevel4", 3, 160, 302, 97);
+  Bevel5 = makeBevel(this, "Bevel5", 3, 259, 302, 33);
+
   CheckBox1 = new QCheckBox(QStringLiteral("Опускать в трей"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setGeometry(9, 9, 112, 17);
@@ -112,12 +141,141 @@ void TForm5::buildControls() {
   Button3->setGeometry(174, 264, 120, 25);
 }
 
+void TForm5::bindControls() {
+  ErrorReport& e = app.services.errors;
+  connect(CheckBox2, &QCheckBox::clicked, this, e.slot([this] { CheckBox2Click(); }));
+  connect(RadioGroup1Buttons, &QButtonGroup::idClicked, this, e.slot([this] { RadioGroup1Click(); }));
+  connect(RadioGroup2Buttons, &QButtonGroup::idClicked, this, e.slot([this] { RadioGroup2Click(); }));
+  connect(RadioGroup3Buttons, &QButtonGroup::idClicked, this, e.slot([this] { RadioGroup3Click(); }));
+  connect(Button1, &QPushButton::clicked, this, e.slot([this] { Button1Click(); }));
+  connect(Button3, &QPushButton::clicked, this, e.slot([this] { Button3Click(); }));
+  connect(DirectoryEdit1Button, &QToolButton::clicked, this, e.slot([this] { DirectoryEdit1ButtonClick(); }));
+  connect(DirectoryEdit2Button, &QToolButton::clicked, this, e.slot([this] { DirectoryEdit2ButtonClick(); }));
+}
+
+void TForm5::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) app.services.errors.run([this] { FormShow(); });
+}
+
+namespace {
+void enableField(QSpinBox* field, QLabel* label, bool enabled) {
+  field->setEnabled(enabled);
+  label->setEnabled(enabled);
+}
+}  // namespace
+
+void TForm5::FormShow() {
+  const int position = screenPositionChoice();
+  if (position == 0 || position == 1) {
+    enableField(SpinEdit3, Label3, false);
+    enableField(SpinEdit4, Label4, false);
+  }
+  const int size = screenSizeChoice();
+  if (size == 0 || size == 1) {
+    enableField(SpinEdit1, Label1, false);
+    enableField(SpinEdit2, Label2, false);
+  }
+}
+
+void TForm5::ApplyStayOnTop() {
+  TForm1* main = app.Form1;
+  if (!main) return;
+  const bool onTop = CheckBox2->isChecked();
+  if (main->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
+  const bool wasVisible = main->isVisible();
+  // Changing the flag re-creates the native window, which hides it. Showing
+  // it again runs the main window's show handling, which must not replace
+  // the title strip.
+  const QString title = main->Label1->text();
+  main->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (wasVisible) main->show();
+  main->Label1->setText(title);
+}
+
+void TForm5::CheckBox2Click() {
+  ApplyStayOnTop();
+  if (app.Form1 && app.Form2 && app.Form1->PlaylistShown == 0) app.Form2->hide();
+}
+
+void TForm5::RadioGroup1Click() {
+  if (screenPositionChoice() == 1 && screenSizeChoice() == 0)
+    set_from_code::selectItem(RadioGroup2Buttons, 0, [this] { RadioGroup2Click(); });
+  switch (screenSizeChoice()) {
+    case 0:
+      enableField(SpinEdit1, Label1, false);
+      enableField(SpinEdit2, Label2, false);
+      RadioGroup2->setEnabled(true);
+      enableField(SpinEdit3, Label3, true);
+      enableField(SpinEdit4, Label4, true);
+      break;
+    case 1:
+      enableField(SpinEdit1, Label1, false);
+      enableField(SpinEdit2, Label2, false);
+      RadioGroup2->setEnabled(false);
+      enableField(SpinEdit3, Label3, false);
+      enableField(SpinEdit4, Label4, false);
+      break;
+    case 2:
+      enableField(SpinEdit1, Label1, true);
+      enableField(SpinEdit2, Label2, true);
+      RadioGroup2->setEnabled(true);
+      enableField(SpinEdit3, Label3, true);
+      enableField(SpinEdit4, Label4, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void TForm5::RadioGroup2Click() {
+  // Standard size with a centred position is never kept.
+  if (screenPositionChoice() == 1 && screenSizeChoice() == 0)
+    set_from_code::selectItem(RadioGroup2Buttons, 0, [this] { RadioGroup2Click(); });
+  switch (screenPositionChoice()) {
+    case 0:
+    case 1:
+      enableField(SpinEdit3, Label3, false);
+      enableField(SpinEdit4, Label4, false);
+      break;
+    case 2:
+      enableField(SpinEdit3, Label3, true);
+      enableField(SpinEdit4, Label4, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void TForm5::RadioGroup3Click() { ApplyLanguage(); }
+
+void TForm5::Button1Click() {
+  CollectSettings();
+  WriteSettingsFile();
+  // The record in memory is now what the file holds.
+  keepStoredRecord = false;
+  hide();
+}
+
+void TForm5::Button3Click() {
+  ApplySettings();
+  hide();
+}
+
+void TForm5::DirectoryEdit1ButtonClick() {
+  if (auto folder = app.services.dialogs.chooseFolder(this, DirectoryEdit1->text())) DirectoryEdit1->setText(*folder);
+}
+
+void TForm5::DirectoryEdit2ButtonClick() {
+  if (auto folder = app.services.dialogs.chooseFolder(this, DirectoryEdit2->text())) DirectoryEdit2->setText(*folder);
+}
+
 bool TForm5::minimizeToTray() const { return CheckBox1->isChecked(); }
 bool TForm5::alwaysOnTop() const { return CheckBox2->isChecked(); }
 int TForm5::screenSizeChoice() const { return RadioGroup1Buttons->checkedId(); }
 int TForm5::screenPositionChoice() const { return RadioGroup2Buttons->checkedId(); }
 int TForm5::languageChoice() const { return RadioGroup3Buttons->checkedId(); }
-int TForm5::userWidth() const { return SpinEdit1->value(); }
-int TForm5::userHeight() const { return SpinEdit2->value(); }
-int TForm5::userX() const { return SpinEdit3->value(); }
-int TForm5::userY() const { return SpinEdit4->value(); }
+int TForm5::userWidth() const { return numberFieldValue(SpinEdit1); }
+int TForm5::userHeight() const { return numberFieldValue(SpinEdit2); }
+int TForm5::userX() const { return numberFieldValue(SpinEdit3); }
+int TForm5::userY() const { return numberFieldValue(SpinEdit4); }

@@ -8,6 +8,7 @@
 //   settings_file.cpp    reading and writing the record
 
 #include <QDialog>
+#include <QFont>
 
 class QButtonGroup;
 class QCheckBox;
@@ -39,6 +40,40 @@ class TForm5 : public QDialog {
   int userX() const;             // SpinEdit3
   int userY() const;             // SpinEdit4
 
+  // --- the settings record and its file (settings_file.cpp) ---
+  // False when the file does not exist (its message has been shown); file
+  // failures are thrown as input/output errors.
+  bool ReadSettingsFile();
+  void WriteSettingsFile();
+  // The close of a run that never read the record: the stored record with
+  // only this run's changes of the playlist font and the last playlist.
+  void MergeRunIntoStoredRecord();
+
+  // --- record and windows (apply_settings.cpp) ---
+  void ApplySettings();    // record to windows
+  void CollectSettings();  // windows to record; "Range check error" on a value out of range
+
+  // --- language (language_tables.cpp) ---
+  void ApplyLanguage();
+
+  // --- handlers (options_dialog.cpp) ---
+  void FormShow();
+  void CheckBox2Click();     // always on top
+  void RadioGroup1Click();   // video size
+  void RadioGroup2Click();   // video position
+  void RadioGroup3Click();   // language
+  void Button1Click();       // save
+  void Button3Click();       // close, undoing unsaved changes
+  void DirectoryEdit1ButtonClick();
+  void DirectoryEdit2ButtonClick();
+  // The main window's stay-on-top style from CheckBox2.
+  void ApplyStayOnTop();
+
+  // A run started with a playlist or media argument never reads the record;
+  // until a Save stores it, the close keeps what the file holds.
+  bool keepStoredRecord = false;
+  QFont runStartFont;  // the playlist font as the run started
+
   QuorinApp& app;
 
   // --- controls ---
@@ -66,7 +101,16 @@ class TForm5 : public QDialog {
   QToolButton* DirectoryEdit2Button;
   QPushButton* Button1;        // "Сохранить"
   QPushButton* Button3;        // "Закрыть"
+  QFrame* Bevel1;              // frame of the two check boxes
+  QFrame* Bevel2;              // frame of the size group and its fields
+  QFrame* Bevel3;              // frame of the position group and its fields
+  QFrame* Bevel4;              // frame of the folder fields
+  QFrame* Bevel5;              // frame of the two buttons
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void buildControls();
+  void bindControls();
 };

@@ -1,0 +1,150 @@
+#include "settings/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+
+#include "app/quorin_app.h"
+#include "platform/dialogs.h"
+#include "platform/file_presence.h"
+#include "playlist/list_box.h"
+#include "playlist/playlist_window.h"
+#include "settings/font_size.h"
+#include "settings/options_dialog.h"
+#include "settings/settings_record.h"
+
+namespace settings_file {
+
+QString pathIn(const QString& folder) {
+  QString path = folder;
+  if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  return path + QLatin1String(FileName);
+}
+
+QString ioErrorText(int code) {
+  switch (code) {
+    case 2: return QStringLiteral("File not found");
+    case 3: return QStringLiteral("Invalid filename");
+    case 4: return QStringLiteral("Too many open files");
+    case 5: return QStringLiteral("File access denied");
+    case 100: return QStringLiteral("Read beyond end of file");
+    case 101: return QStringLiteral("Disk full");
+    default: return QStringLiteral("I/O error %1").arg(code);
+  }
+}
+
+QuorinError ioError(int code) { return QuorinError(ioErrorText(code)); }
+
+int ioCodeForErrno(int err) {
+  switch (err) {
+    case ENOENT: return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY: return 5;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 101;
+    default: return err;
+  }
+}
+
+namespace {
+// The code of a failed file operation: the system's error number when it
+// left one, else the kind of failure Qt reports.
+int failureCode(int err, QFileDevice::FileError kind) {
+  if (err != 0) return ioCodeForErrno(err);
+  switch (kind) {
+    case QFileDevice::ReadError: return 100;
+    case QFileDevice::WriteError:
+    case QFileDevice::ResourceError: return 101;
+    default: return 5;
+  }
+}
+}  // namespace
+
+void readRecord(const QString& path, SettingsRecord& record) {
+  // Qt opens a folder without complaint from the system; it is no file.
+  if (QFileInfo(path).isDir()) throw ioError(5);
+  QFile file(path);
+  errno = 0;
+  if (!file.open(QIODevice::ReadOnly)) throw ioError(failureCode(errno, file.error()));
+  errno = 0;
+  const QByteArray bytes = file.read(SettingsRecord::Size);
+  const int readErrno = errno;
+  const QFileDevice::FileError readKind = file.error();
+  file.close();
+  if (readKind != QFileDevice::NoError) {
+    record.overwrite(bytes);
+    throw ioError(failureCode(readErrno, readKind));
+  }
+  record.overwrite(bytes);
+  if (bytes.size() < SettingsRecord::Size) throw ioError(100);
+}
+
+void writeRecord(const QString& path, const SettingsRecord& record) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  if (QFileInfo(path).isDir()) throw ioError(5);
+  QSaveFile file(path);
+  errno = 0;
+  // Unbuffered, so that a short write is seen here: a buffered flush may
+  // drop what the system refused and still report success.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw ioError(failureCode(errno, file.error()));
+  errno = 0;
+  if (file.write(record.bytes()) != SettingsRecord::Size) {
+    const int code = failureCode(errno, QFileDevice::WriteError);
+    file.cancelWriting();
+    throw ioError(code);
+  }
+  errno = 0;
+  if (!file.commit()) throw ioError(failureCode(errno, file.error()));
+}
+}  // namespace settings_file
+
+// --- the options dialog's file operations ---
+
+bool TForm5::ReadSettingsFile() {
+  const QString path = settings_file::pathIn(app.services.settingsFolder);
+  // The real file system, whatever the run's presence test: this is our own file.
+  if (!LstatFilePresence().isPresent(path)) {
+    app.services.dialogs.message(nullptr, QStringLiteral("Mirtel Quorin"),
+                                 QStringLiteral("Файл Mirtel Quorin.INI не существует"), MessageButtons::Ok,
+                                 MessageIcon::None);
+    return false;
+  }
+  settings_file::readRecord(path, app.settings);
+  return true;
+}
+
+void TForm5::WriteSettingsFile() {
+  settings_file::writeRecord(settings_file::pathIn(app.services.settingsFolder), app.settings);
+}
+
+void TForm5::MergeRunIntoStoredRecord() {
+  SettingsRecord merged = app.settings;
+  try {
+    // Whatever part of the stored record can be read is kept.
+    settings_file::readRecord(settings_file::pathIn(app.services.settingsFolder), merged);
+  } catch (const QuorinError&) {
+  }
+  const QFont font = app.Form2->ListBox1->font();
+  const bool fontChosen =
+      font.family() != runStartFont.family() || font_size::points(font) != font_size::points(runStartFont);
+  if (fontChosen) {
+    merged.setFontName(app.settings.fontName());
+    merged.setFontSize(app.settings.fontSize());
+  }
+  // A list loaded or saved in this run names itself; otherwise the stored one stays.
+  if (!app.Form2->PlaylistFileName.isEmpty()) merged.setLastPlaylist(app.settings.lastPlaylist());
+  app.settings = merged;
+}
