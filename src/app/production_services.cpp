@@ -6,7 +6,10 @@
 #include "platform/audio_mixer_factory.h"
 #include "platform/error_guard.h"
 #include "platform/file_presence.h"
+#include "app/pictures.h"
 #include "platform/instance_channel.h"
+#include "platform/local_instance_channel.h"
+#include "platform/xdg_association_store.h"
 #include "platform/media_device_factory.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_tray_icon.h"
@@ -22,12 +25,14 @@ struct ProductionServices::Parts {
   ThreadSleeper sleeper;
   QtTrayIconFactory trayIcons;
   DesktopUrlOpener urls;
+  LocalInstanceChannel instance{sleeper};
+  XdgAssociationStore association{[] { return pictures::pixmap(pictures::Picture::Program, 128); }};
 };
 
 ProductionServices::ProductionServices() : parts_(std::make_unique<Parts>()) {
   services_ = std::make_unique<Services>(Services{
       parts_->dialogs, parts_->errors, *parts_->media, *parts_->mixer, parts_->files, parts_->sleeper,
-      parts_->trayIcons, parts_->urls, nullptr, nullptr, settingsFolderPath(),
+      parts_->trayIcons, parts_->urls, &parts_->instance, &parts_->association, settingsFolderPath(),
       QCoreApplication::applicationFilePath()});
 }
 

@@ -1,6 +1,60 @@
 // Creation step 2: single instance and hand-over.
 #include "app/main_window.h"
 
-bool TForm1::CheckSingleInstance() { return true; }
+#include <QDir>
 
-void TForm1::OpenHandedOverFile(const QString&) {}
+#include "app/quorin_app.h"
+#include "platform/dialogs.h"
+#include "platform/error_guard.h"
+#include "platform/file_presence.h"
+#include "platform/instance_channel.h"
+#include "playlist/playlist_window.h"
+
+namespace {
+// A relative name means the file in the folder the second instance was
+// started in; the running one has a folder of its own.
+QString absoluteArgument(const QString& argument) {
+  if (argument.isEmpty() || QDir::isAbsolutePath(argument)) return argument;
+  const QString current = QDir::currentPath();
+  if (current.isEmpty()) return argument;
+  // No cleaning of "..": the name must mean what the system would make of it.
+  return current + (current.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + argument;
+}
+
+// Another start of the program brings the running one forward. In tray mode
+// the window stays hidden behind its icons.
+void bringForward(TForm1& form) {
+  if (form.isHidden()) return;
+  if (form.windowState() & Qt::WindowMinimized) form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+  form.raise();
+  form.activateWindow();
+}
+}  // namespace
+
+bool TForm1::CheckSingleInstance() {
+  InstanceChannel* channel = app.services.instance;
+  if (!channel) return true;
+  if (channel->claimFirstInstance()) {
+    ErrorReport& errors = app.services.errors;
+    channel->serve(HandOverHandlers{
+        // Hand-overs wait until every window exists.
+        [this] { return app.AboutBox != nullptr; },
+        [this, &errors] { errors.run([this] { bringForward(*this); }); },
+        [this, &errors](const QString& name) { errors.run([this, &name] { OpenHandedOverFile(name); }); },
+    });
+    return true;
+  }
+  QStringList arguments;
+  for (const QString& argument : app.arguments) arguments << absoluteArgument(argument);
+  channel->handOver(arguments);
+  return false;
+}
+
+void TForm1::OpenHandedOverFile(const QString& name) {
+  TForm2* playlist = app.Form2;
+  if (!playlist || !app.services.files.isPresent(name)) return;
+  // Unsaved changes are not thrown away unasked; Cancel keeps them and skips the file.
+  if (playlist->PlaylistChanged == 1 && playlist->AskSaveChangedList() == int(MessageAnswer::Cancel)) return;
+  playlist->ReadPlaylistFile(name);
+  playlist->OpenDialogFileName.clear();
+}

@@ -1,11 +1,37 @@
 // Tray mode: minimising hides the player behind four tray icons.
 #include "app/main_window.h"
 
-bool TForm1::MinimizeToTray() { return false; }
-void TForm1::RestoreFromTray() {}
-void TForm1::N1Click() {}
-void TForm1::N2Click() {}
-void TForm1::RxTrayIcon1DblClick() {}
-void TForm1::RxTrayIcon2DblClick() {}
-void TForm1::RxTrayIcon3DblClick() {}
-void TForm1::RxTrayIcon4DblClick() {}
+#include "app/quorin_app.h"
+#include "playlist/playlist_window.h"
+#include "settings/options_dialog.h"
+
+bool TForm1::MinimizeToTray() {
+  // The option is read as the box stands now, saved or not. Without a
+  // notification area the icons could not bring the player back.
+  if (!app.Form5 || !app.Form5->minimizeToTray() || !app.services.trayIcons.isTrayAvailable()) return false;
+  for (TrayIcon* icon : {RxTrayIcon1.get(), RxTrayIcon2.get(), RxTrayIcon3.get(), RxTrayIcon4.get()})
+    icon->setActive(true);
+  if (app.Form2) app.Form2->hide();
+  hide();
+  return true;
+}
+
+void TForm1::RestoreFromTray() {
+  for (TrayIcon* icon : {RxTrayIcon1.get(), RxTrayIcon2.get(), RxTrayIcon3.get(), RxTrayIcon4.get()})
+    icon->setActive(false);
+  if (app.Form2) app.Form2->hide();
+  // The window was hidden while minimised: without clearing that it would
+  // come back as an icon.
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();  // runs FormShow
+  raise();
+  activateWindow();
+  if (PlaylistShown == 0 && app.Form2) app.Form2->hide();
+}
+
+void TForm1::N1Click() { RestoreFromTray(); }
+void TForm1::N2Click() { close(); }
+void TForm1::RxTrayIcon1DblClick() { RestoreFromTray(); }
+void TForm1::RxTrayIcon2DblClick() { RestoreFromTray(); }
+void TForm1::RxTrayIcon3DblClick() { RestoreFromTray(); }
+void TForm1::RxTrayIcon4DblClick() { RestoreFromTray(); }

@@ -1,0 +1,87 @@
+#pragma once
+// The instance channel on a per-user lock file and a local socket.
+//
+// The lock (flock) stands for the running instance: it dies with its process,
+// so a crashed instance never blocks the next start. The first instance serves
+// a QLocalServer beside the lock; a second one connects, sends "restore" and
+// then one message per argument, and waits for each to be acknowledged after
+// it was handled.
+//
+// A message is a 4-byte big-endian length and a payload of at most
+// kMaxMessageBytes: a QDataStream of a kind byte and a QString. The answer to
+// each message is one byte: 'A' handled, 'N' dropped as malformed.
+
+#include <QObject>
+#include <QPointer>
+#include <deque>
+#include <map>
+#include <optional>
+#include <sys/types.h>
+
+#include "platform/instance_channel.h"
+
+class QLocalServer;
+class QLocalSocket;
+class QTimer;
+class Sleeper;
+
+namespace instance {
+inline constexpr int kMaxMessageBytes = 4 * 1024 * 1024;
+
+// The folder of the lock and the socket: $XDG_RUNTIME_DIR when it is a
+// private folder of this user, else /tmp/mirtel-quorin-<uid>, created 0700.
+// Empty when neither is usable.
+QString defaultFolder();
+// True when path is a folder owned by uid that no one else may enter.
+bool isPrivateFolder(const QString& path, uid_t uid);
+
+// The user id of the process at the other end of a connected local socket.
+std::optional<uid_t> peerUid(int socketDescriptor);
+// Only processes of the same user are served.
+bool isPeerAllowed(std::optional<uid_t> peer, uid_t ownUid);
+
+enum class MessageKind : quint8 { Restore = 1, File = 2 };
+QByteArray encodeMessage(MessageKind kind, const QString& text);  // with its length
+// Decodes one payload (without the length). Nothing when malformed.
+struct Message {
+  MessageKind kind;
+  QString text;
+};
+std::optional<Message> decodeMessage(const QByteArray& payload);
+}  // namespace instance
+
+class LocalInstanceChannel : public QObject, public InstanceChannel {
+ public:
+  // folder empty: instance::defaultFolder(), looked up when the lock is taken.
+  explicit LocalInstanceChannel(Sleeper& sleeper, QString folder = {});
+  ~LocalInstanceChannel() override;
+
+  bool claimFirstInstance() override;
+  void serve(HandOverHandlers handlers) override;
+  void handOver(const QStringList& arguments) override;
+
+  QString folder() const { return folder_; }
+  QString socketPath() const;
+  QString lockPath() const;
+
+ private:
+  struct Pending {
+    QPointer<QLocalSocket> from;
+    std::optional<instance::Message> message;  // nothing: malformed
+  };
+  void acceptConnections();
+  void readFrom(QLocalSocket* socket);
+  void processQueue();
+  void resolveFolder();
+
+  Sleeper& sleeper_;
+  QString folder_;
+  bool folderResolved_ = false;
+  int lockFd_ = -1;
+  QLocalServer* server_ = nullptr;
+  QTimer* retry_ = nullptr;
+  HandOverHandlers handlers_;
+  std::map<QLocalSocket*, QByteArray> buffers_;
+  std::deque<Pending> queue_;
+  bool busy_ = false;
+};

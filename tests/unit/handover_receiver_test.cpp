@@ -1,0 +1,170 @@
+// What the running instance does with a handed-over name, and the pieces of
+// the channel that need no second process: the message format, the peer
+// check and the private folder.
+
+#include <gtest/gtest.h>
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/main_window.h"
+#include "platform/local_instance_channel.h"
+#include "playlist/list_box.h"
+#include "playlist/playlist_window.h"
+#include "support/test_bed.h"
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("Cохранить измененный PLAYLIST?");
+
+struct ReceiverBed {
+  ReceiverBed() {
+    bed.writeZeroSettingsFile();
+    EXPECT_TRUE(bed.create());
+    fillPlaylist(bed.form2(), {{QStringLiteral("/old/a.mp3"), QStringLiteral("Old A")}});
+    bed.form2()->PlaylistFileName = bed.tempPath(QStringLiteral("old.qrl"));
+    bed.form2()->OpenDialogFileName = QStringLiteral("preset.qrl");
+  }
+  QString list(const QString& name, const QByteArray& bytes) {
+    const QString path = bed.writeFile(name, bytes);
+    bed.files.present.insert(path);
+    return path;
+  }
+  QStringList paths() const { return bed.form2()->ListBox1->items(); }
+  TestBed bed;
+};
+
+TEST(HandOverReceiver, ReadsAnExistingNameAsThePlaylistAndTouchesNothingElse) {
+  ReceiverBed t;
+  t.bed.files.allPresent = false;
+  t.bed.media.defaultLength = 10000;
+  t.bed.files.present.insert(QStringLiteral("/old/a.mp3"));
+  t.bed.form1()->PlayCurrentEntry();
+  ASSERT_EQ(t.bed.media.mode, FakeMediaDevice::Mode::Playing);
+  const int index = t.bed.form1()->CurrentIndex;
+  const QString name = t.list(QStringLiteral("new.qrl"), "/b.mp3//B\r\n/c.mp3//C\r\n");
+
+  t.bed.form1()->OpenHandedOverFile(name);
+  EXPECT_EQ(t.paths(), QStringList({QStringLiteral("/b.mp3"), QStringLiteral("/c.mp3")}));
+  EXPECT_EQ(t.bed.form2()->ListBox1->selectedRows(), std::vector<int>{0});
+  EXPECT_EQ(t.bed.form2()->windowTitle(), QStringLiteral("Quorin - PlayList - new.qrl"));
+  EXPECT_EQ(t.bed.form2()->PlaylistFileName, name);
+  EXPECT_EQ(t.bed.form2()->PlaylistChanged, 0);
+  EXPECT_TRUE(t.bed.form2()->OpenDialogFileName.isEmpty());
+  // Playback goes on, and no window is brought forward.
+  EXPECT_EQ(t.bed.media.mode, FakeMediaDevice::Mode::Playing);
+  EXPECT_EQ(t.bed.form1()->CurrentIndex, index);
+  EXPECT_FALSE(t.bed.form1()->isVisible());
+  EXPECT_FALSE(t.bed.form2()->isVisible());
+}
+
+TEST(HandOverReceiver, AMissingNameChangesNothingAndAMediaFileGivesAnEmptyList) {
+  ReceiverBed t;
+  t.bed.form1()->OpenHandedOverFile(t.bed.tempPath(QStringLiteral("missing.qrl")));
+  EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/old/a.mp3")});
+  EXPECT_EQ(t.bed.form2()->OpenDialogFileName, QStringLiteral("preset.qrl"));
+
+  const QString song = t.list(QStringLiteral("song.mp3"), QByteArray("ID3\x03\0\0\0\0\0\0 no lines here", 26));
+  t.bed.form1()->OpenHandedOverFile(song);
+  EXPECT_TRUE(t.paths().isEmpty());
+  EXPECT_EQ(t.bed.form2()->windowTitle(), QStringLiteral("Quorin - PlayList - song.mp3"));
+}
+
+TEST(HandOverReceiver, UnsavedChangesAreAskedAboutFirst) {
+  struct Case {
+    MessageAnswer answer;
+    bool replaced;
+    bool saved;
+  };
+  for (const Case& c : {Case{MessageAnswer::Cancel, false, false}, Case{MessageAnswer::No, true, false},
+                        Case{MessageAnswer::Yes, true, true}}) {
+    ReceiverBed t;
+    t.bed.form2()->PlaylistChanged = 1;
+    const QString name = t.list(QStringLiteral("new.qrl"), "/b.mp3//B\r\n");
+    t.bed.dialogs.expectMessage(kSaveQuestion, c.answer);
+    t.bed.form1()->OpenHandedOverFile(name);
+    EXPECT_TRUE(t.bed.dialogs.allShown());
+    EXPECT_EQ(t.paths(), c.replaced ? QStringList{QStringLiteral("/b.mp3")} : QStringList{QStringLiteral("/old/a.mp3")})
+        << int(c.answer);
+    EXPECT_EQ(t.bed.form2()->PlaylistChanged, c.replaced ? 0 : 1) << int(c.answer);
+    QFile saved(t.bed.tempPath(QStringLiteral("old.qrl")));
+    EXPECT_EQ(saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray(),
+              c.saved ? QByteArray("/old/a.mp3//Old A\r\n") : QByteArray())
+        << int(c.answer);
+  }
+}
+
+TEST(HandOverMessages, RoundTripAndMalformedPayloads) {
+  const QString longName = QStringLiteral("/") + QString(200000, QChar(u'я'));
+  for (const QString& text : {QString(), QStringLiteral("/music/list.qrl"), longName}) {
+    const QByteArray frame = instance::encodeMessage(instance::MessageKind::File, text);
+    ASSERT_EQ(qFromBigEndian<quint32>(frame.constData()), quint32(frame.size() - 4));
+    const auto message = instance::decodeMessage(frame.mid(4));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->kind, instance::MessageKind::File);
+    EXPECT_EQ(message->text, text);
+  }
+  const QByteArray good = instance::encodeMessage(instance::MessageKind::Restore, QString()).mid(4);
+  QByteArray badKind;
+  {
+    QDataStream out(&badKind, QIODevice::WriteOnly);
+    out << quint8(9) << QStringLiteral("x");
+  }
+  const QByteArray malformed[] = {
+      QByteArray(),                     // nothing at all
+      good + 'x',                       // trailing bytes
+      badKind,                          // unknown kind
+      QByteArray("\x02\x7f\xff\xff\xf0", 5),  // a string longer than the message
+      QByteArray("\x02\x00\x00\x00\x03xyz", 8),  // odd byte count for UTF-16
+  };
+  for (const QByteArray& payload : malformed) EXPECT_FALSE(instance::decodeMessage(payload)) << payload.toHex().constData();
+}
+
+TEST(HandOverPeers, OnlyTheSameUserIsServed) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  const auto peer = instance::peerUid(pair[0]);
+  ::close(pair[0]);
+  ::close(pair[1]);
+  ASSERT_TRUE(peer);
+  EXPECT_EQ(*peer, ::geteuid());
+  EXPECT_FALSE(instance::peerUid(-1));
+
+  EXPECT_TRUE(instance::isPeerAllowed(uid_t(1000), uid_t(1000)));
+  EXPECT_FALSE(instance::isPeerAllowed(uid_t(65534), uid_t(0)));   // another user, even towards root
+  EXPECT_FALSE(instance::isPeerAllowed(uid_t(0), uid_t(1000)));    // root is another user too
+  EXPECT_FALSE(instance::isPeerAllowed(std::nullopt, uid_t(1000)));  // credentials unknown
+}
+
+TEST(HandOverFolder, OnlyAPrivateFolderOfThisUserIsUsed) {
+  TestBed bed;
+  const uid_t me = ::geteuid();
+  const QString open = bed.tempPath(QStringLiteral("open"));
+  const QString closed = bed.tempPath(QStringLiteral("closed"));
+  const QString link = bed.tempPath(QStringLiteral("link"));
+  QDir().mkpath(open);
+  QDir().mkpath(closed);
+  QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                  QFileDevice::ReadOther | QFileDevice::ExeOther);
+  QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::link(closed, link);
+  EXPECT_TRUE(instance::isPrivateFolder(closed, me));
+  EXPECT_FALSE(instance::isPrivateFolder(closed, me + 1));
+  EXPECT_FALSE(instance::isPrivateFolder(open, me));
+  EXPECT_FALSE(instance::isPrivateFolder(link, me));
+  EXPECT_FALSE(instance::isPrivateFolder(bed.tempPath(QStringLiteral("none")), me));
+
+  // The runtime folder when it is private, else a private one of our own.
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(closed));
+  EXPECT_EQ(instance::defaultFolder(), closed);
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open));
+  const QString fallback = instance::defaultFolder();
+  EXPECT_EQ(fallback, QStringLiteral("/tmp/mirtel-quorin-%1").arg(me));
+  EXPECT_TRUE(instance::isPrivateFolder(fallback, me));
+}
+
+}  // namespace
