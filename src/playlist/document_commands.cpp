@@ -1,11 +1,161 @@
 // Load, save, save as, new list and the two save prompts.
+#include <QFileInfo>
+#include <QLabel>
+#include <QSaveFile>
+
+#include "app/main_window.h"
+#include "app/quorin_app.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "playlist/file_bytes.h"
+#include "playlist/list_box.h"
+#include "playlist/open_dialog.h"
+#include "playlist/playlist_file.h"
 #include "playlist/playlist_window.h"
 
-void TForm2::ReadPlaylistFile(const QString&) {}
-void TForm2::WritePlaylistFile(const QString&) {}
-void TForm2::AskSaveBeforeLoad() {}
-int TForm2::AskSaveChangedList() { return 0; }
-void TForm2::SpeedButton1Click() {}
-void TForm2::SpeedButton2Click() {}
-void TForm2::SpeedButton3Click() {}
-void TForm2::SpeedButton9Click() {}
+namespace {
+const QString kMessageTitle = QStringLiteral("Mirtel Quorin");
+
+QString fileNameOnly(const QString& path) { return QFileInfo(path).fileName(); }
+
+// A name chosen in the save dialog gets the extension unless it has one.
+QString withPlaylistExtension(const QString& name) {
+  const QString extension = QStringLiteral(".qrl");
+  return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension;
+}
+
+MessageAnswer confirm(TForm2& form, const QString& text, MessageButtons buttons) {
+  return form.app.services.dialogs.message(&form, kMessageTitle, text, buttons, MessageIcon::Question);
+}
+
+// Shows the save dialog and writes the list under the chosen name. False when
+// the dialog was cancelled. A failed write throws after PlaylistFileName was set.
+bool saveUnderNewName(TForm2& form, bool setTitle) {
+  FileDialogRequest request;
+  request.fileName = form.PlaylistFileName;
+  request.filters = QStringList{QStringLiteral("Quorin Playlist Files (*.qrl)")};
+  request.selectedFilter = request.filters.first();
+  request.confirmOverwrite = true;
+  const FileDialogResult result = form.app.services.dialogs.saveFile(&form, request);
+  if (!result.accepted || result.files.isEmpty() || result.files.first().isEmpty()) return false;
+  form.PlaylistFileName = withPlaylistExtension(result.files.first());
+  form.WritePlaylistFile(form.PlaylistFileName);
+  if (setTitle) form.setWindowTitle(QStringLiteral("QUORIN - ") + fileNameOnly(form.PlaylistFileName));
+  return true;
+}
+
+void showListAbsent(TForm2& form) {
+  form.app.services.dialogs.message(&form, kMessageTitle, QStringLiteral("Play-list is absent!"),
+                                    MessageButtons::Ok, MessageIcon::None);
+}
+}  // namespace
+
+void TForm2::ReadPlaylistFile(const QString& path) {
+  // The file is read before anything changes, so a file that cannot be read
+  // leaves the list as it was.
+  PlaylistEntries entries = playlist_file::read(readFileBytes(path));
+  ListBox3.clear();
+  setWindowTitle(QStringLiteral("Quorin - PlayList - ") + fileNameOnly(path));
+  PlaylistFileName = path;
+  ListBox1->setItems(std::move(entries.paths));
+  ListBox2->setItems(std::move(entries.descriptions));
+  if (entryCount() > 0) {
+    ListBox1->selectRows({0});
+    ListBox2->selectRows({0});
+  }
+  PlaylistChanged = 0;
+}
+
+void TForm2::WritePlaylistFile(const QString& path) {
+  const QByteArray bytes = playlist_file::write(ListBox1->items(), ListBox2->items());
+  // A temporary file beside the old one, renamed over it once complete: a
+  // failed write leaves the old file as it was.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) throw errors::cannotCreateFile(path);
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    throw errors::cannotCreateFile(path);
+  }
+  if (!file.commit()) throw errors::cannotCreateFile(path);
+}
+
+bool TForm2::AskSaveBeforeLoad() {
+  if (confirm(*this, QStringLiteral("Желаете сохранить PLAYLIST?"), MessageButtons::YesNo) != MessageAnswer::Yes) {
+    PlaylistChanged = 0;
+    return true;
+  }
+  if (!PlaylistFileName.isEmpty()) {
+    if (confirm(*this, QStringLiteral("Обновить имеющийся файл?"), MessageButtons::YesNo) != MessageAnswer::Yes)
+      return false;
+    WritePlaylistFile(PlaylistFileName);
+  } else if (!saveUnderNewName(*this, true)) {
+    return false;
+  }
+  PlaylistChanged = 0;
+  return true;
+}
+
+int TForm2::AskSaveChangedList() {
+  const MessageAnswer answer =
+      confirm(*this, QStringLiteral("Cохранить измененный PLAYLIST?"), MessageButtons::YesNoCancel);
+  if (answer == MessageAnswer::No) {
+    PlaylistChanged = 0;
+    return int(MessageAnswer::No);
+  }
+  if (answer != MessageAnswer::Yes) return int(MessageAnswer::Cancel);
+  if (!PlaylistFileName.isEmpty()) {
+    WritePlaylistFile(PlaylistFileName);
+  } else if (!saveUnderNewName(*this, false)) {
+    // Nothing was written: the caller must keep the list.
+    return int(MessageAnswer::Cancel);
+  }
+  PlaylistChanged = 0;
+  return int(MessageAnswer::Yes);
+}
+
+void TForm2::SpeedButton1Click() {
+  if (PlaylistChanged == 1) {
+    // This click only offers to save; the next one opens the dialog.
+    AskSaveBeforeLoad();
+    return;
+  }
+  OpenDialogFolder = app.settings.playlistFolder();
+  const QString path = showPlaylistOpenDialog(*this);
+  if (path.isEmpty()) return;
+  ReadPlaylistFile(path);
+  OpenDialogFileName.clear();
+}
+
+void TForm2::SpeedButton2Click() {
+  if (entryCount() == 0) {
+    showListAbsent(*this);
+    return;
+  }
+  if (!PlaylistFileName.isEmpty()) {
+    if (confirm(*this, QStringLiteral("Обновить имеющийся файл?"), MessageButtons::YesNo) != MessageAnswer::Yes)
+      return;  // not written: the list stays marked as changed
+    WritePlaylistFile(PlaylistFileName);
+  } else if (!saveUnderNewName(*this, true)) {
+    return;
+  }
+  PlaylistChanged = 0;
+}
+
+void TForm2::SpeedButton3Click() {
+  if (entryCount() == 0) {
+    showListAbsent(*this);
+    return;
+  }
+  if (saveUnderNewName(*this, true)) PlaylistChanged = 0;
+}
+
+void TForm2::SpeedButton9Click() {
+  if (PlaylistChanged == 1 && AskSaveChangedList() == int(MessageAnswer::Cancel)) return;
+  ListBox1->clear();
+  ListBox2->clear();
+  ListBox3.clear();
+  if (app.Form1) app.Form1->Label1->clear();
+  PlaylistFileName.clear();
+  setWindowTitle(QStringLiteral("Quorin - PlayList"));
+  PlaylistChanged = 0;
+}

@@ -1,12 +1,228 @@
 // Delete, move up and down, sort, find and font.
+#include <QCollator>
+#include <QCoreApplication>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "app/quorin_app.h"
+#include "platform/dialogs.h"
+#include "platform/error_guard.h"
+#include "platform/sleeper.h"
+#include "playlist/find_dialog.h"
+#include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 
-void TForm2::SpeedButton5Click() {}
-void TForm2::SpeedButton8Click() {}
-void TForm2::SpeedButton6Click() {}
-void TForm2::SpeedButton13Click() {}
-void TForm2::SpeedButton14Click() {}
-void TForm2::Button8MouseDown() {}
-void TForm2::Button8MouseUp() {}
-void TForm2::Button9MouseDown() {}
-void TForm2::Button9MouseUp() {}
+namespace {
+const QString kMessageTitle = QStringLiteral("Mirtel Quorin");
+
+void inform(TForm2& form, const QString& text) {
+  form.app.services.dialogs.message(&form, kMessageTitle, text, MessageButtons::Ok, MessageIcon::Information);
+}
+
+void selectOnly(TForm2& form, int row) {
+  form.ListBox1->selectRows({row});
+  form.ListBox2->selectRows({row});
+}
+
+// Whole lines the paths list shows: its height over its line height, halves
+// rounded to the even number.
+int visibleRows(const ListBox& list) {
+  const double rows = double(list.height()) / double(std::max(1, list.lineHeight()));
+  const double lower = std::floor(rows);
+  const double fraction = rows - lower;
+  if (fraction > 0.5) return int(lower) + 1;
+  if (fraction < 0.5) return int(lower);
+  return int(lower) % 2 == 0 ? int(lower) : int(lower) + 1;
+}
+
+// Keeps row r in view the way the move commands do: scrolls both lists when r
+// is above the top line or more than a page below it.
+void keepInView(TForm2& form, int r) {
+  const int top = form.ListBox1->topIndex();
+  if (top > r || top + form.VisibleRows < r) {
+    form.ListBox1->setTopIndex(r);
+    form.ListBox2->setTopIndex(r);
+  }
+}
+
+// One step of a held move, taken between updates of both lists. False when
+// nothing could move.
+bool moveStep(TForm2& form, bool up) {
+  const std::vector<int> rows = form.ListBox1->selectedRows();
+  const int count = form.entryCount();
+  if (rows.empty()) return false;
+  const int selected = int(rows.size());
+  int from, to, counter, reference;
+  if (up) {
+    const int first = rows.front();
+    if (first == 0) return false;
+    from = first - 1;
+    to = first + selected - 1;
+    counter = first;
+    reference = first - 1;
+  } else {
+    const int last = rows.back();
+    if (last == count - 1) return false;
+    from = last + 1;
+    to = last - selected + 1;
+    counter = last + 2;
+    reference = last - 1;
+  }
+  form.ListBox1->setUpdatesEnabled(false);
+  form.ListBox2->setUpdatesEnabled(false);
+  form.ListBox1->moveItem(from, to);
+  form.ListBox2->moveItem(from, to);
+  form.SetCounter(counter, count);
+  keepInView(form, reference);
+  form.ListBox1->setUpdatesEnabled(true);
+  form.ListBox2->setUpdatesEnabled(true);
+  return true;
+}
+
+void runMove(TForm2& form, int& held, bool up) {
+  if (form.entryCount() == 0) return;
+  form.PlaylistChanged = 1;
+  held = 1;
+  form.VisibleRows = visibleRows(*form.ListBox1);
+  while (held == 1) {
+    if (!moveStep(form, up)) return;
+    // Pending events run here: the button's release, timer ticks, keys.
+    QCoreApplication::processEvents();
+    form.app.services.sleeper.sleepMs(50);
+  }
+}
+
+// Reorders both lists by one of them; entries with equal keys keep their order.
+void sortBy(TForm2& form, ListBox* keys, ListBox* other) {
+  if (form.entryCount() == 0) return;
+  const QStringList& lines = keys->items();
+  QCollator collator;  // the user's locale
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::vector<QCollatorSortKey> sortKeys;
+  sortKeys.reserve(lines.size());
+  for (const QString& line : lines) sortKeys.push_back(collator.sortKey(line));
+  std::vector<int> order(lines.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return sortKeys[a].compare(sortKeys[b]) < 0; });
+
+  const QStringList& otherLines = other->items();
+  QStringList sortedKeys, sortedOther;
+  sortedKeys.reserve(lines.size());
+  sortedOther.reserve(lines.size());
+  for (int i : order) {
+    sortedKeys.append(lines.at(i));
+    sortedOther.append(otherLines.at(i));
+  }
+  // The sorted list keeps its caret and top line as numbers; the other list
+  // goes back to the top.
+  const int caret = keys->itemIndex();
+  const int top = keys->topIndex();
+  keys->setItems(std::move(sortedKeys));
+  other->setItems(std::move(sortedOther));
+  keys->doItemsLayout();
+  keys->setItemIndex(caret);
+  keys->setTopIndex(top);
+  other->setTopIndex(0);
+  form.PlaylistChanged = 1;
+}
+
+// The first entry after `from` whose line holds the lower-case text.
+int findAfter(const QStringList& lines, int from, const QString& lowerText) {
+  for (int i = from + 1; i < lines.size(); ++i)
+    if (lines.at(i).contains(lowerText, Qt::CaseInsensitive)) return i;
+  return -1;
+}
+}  // namespace
+
+void TForm2::SpeedButton5Click() {
+  if (app.services.dialogs.message(this, kMessageTitle, QStringLiteral("Действительно удалить?"),
+                                   MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes)
+    return;
+  PlaylistChanged = 1;
+  const std::vector<int> rows = ListBox1->selectedRows();
+  // Entry 0 never becomes the anchor.
+  const auto anchor = std::find_if(rows.begin(), rows.end(), [](int r) { return r >= 1; });
+  if (anchor != rows.end()) DeleteAnchor = *anchor;
+
+  if (!rows.empty()) {
+    // Rebuilt in one go: removing thousands of rows one by one is slow.
+    const QStringList& paths = ListBox1->items();
+    const QStringList& descriptions = ListBox2->items();
+    QStringList keptPaths, keptDescriptions;
+    keptPaths.reserve(paths.size() - qsizetype(rows.size()));
+    keptDescriptions.reserve(paths.size() - qsizetype(rows.size()));
+    size_t next = 0;
+    for (int i = 0; i < paths.size(); ++i) {
+      if (next < rows.size() && rows[next] == i) {
+        ++next;
+        continue;
+      }
+      keptPaths.append(paths.at(i));
+      keptDescriptions.append(descriptions.value(i));
+    }
+    ListBox1->setItems(std::move(keptPaths));
+    ListBox2->setItems(std::move(keptDescriptions));
+  }
+  const int count = entryCount();
+  if (count > 0) {
+    const int k = std::min(DeleteAnchor, count - 1);
+    ListBox1->setItemIndex(k);
+    ListBox2->setItemIndex(k);
+    selectOnly(*this, k);
+  }
+}
+
+void TForm2::Button8MouseDown() { runMove(*this, MoveUpHeld, true); }
+void TForm2::Button8MouseUp() { MoveUpHeld = 0; }
+void TForm2::Button9MouseDown() { runMove(*this, MoveDownHeld, false); }
+void TForm2::Button9MouseUp() { MoveDownHeld = 0; }
+
+void TForm2::SpeedButton13Click() { sortBy(*this, ListBox1, ListBox2); }
+void TForm2::SpeedButton14Click() { sortBy(*this, ListBox2, ListBox1); }
+
+void TForm2::SpeedButton8Click() {
+  if (!FindDialog1) {
+    FindDialog1 = new FindDialog(this);
+    FindDialog1->setWindowFlag(Qt::Tool);
+    connect(FindDialog1, &FindDialog::findNext, this, app.services.errors.slot([this] { FindDialog1Find(); }));
+  }
+  FindDialog1->show();
+  FindDialog1->raise();
+  FindDialog1->activateWindow();
+}
+
+void TForm2::FindDialog1Find() {
+  if (FindDialog1) FindDialog1->raise();
+  QString text = FindDialog1 ? FindDialog1->findText() : QString();
+  text = text.toLower();
+  if (FindDialog1) FindDialog1->setFindText(text);
+
+  const std::vector<int> rows = ListBox1->selectedRows();
+  ListBox1->clearSelection();
+  ListBox2->clearSelection();
+  if (rows.empty()) {
+    inform(*this, QStringLiteral("Для поиска надо выделить исходную позицию"));
+    return;
+  }
+  const int start = rows.front();
+  if (start == entryCount() - 1) return;
+  // Every path after the start is searched before any description.
+  int found = findAfter(ListBox1->items(), start, text);
+  if (found < 0) found = findAfter(ListBox2->items(), start, text);
+  if (found >= 0) {
+    selectOnly(*this, found);
+    return;
+  }
+  inform(*this, QStringLiteral("Искомый элемент не найден"));
+  selectOnly(*this, start);
+}
+
+void TForm2::SpeedButton6Click() {
+  const std::optional<QFont> font = app.services.dialogs.chooseFont(this, FontDialogFont);
+  if (!font) return;
+  FontDialogFont = *font;
+  ListBox1->setFont(*font);
+  ListBox2->setFont(*font);
+}

@@ -1,11 +1,16 @@
 #include "playlist/entry_dialog.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
 #include "app/quorin_app.h"
+#include "platform/dialogs.h"
+#include "platform/error_guard.h"
+#include "playlist/list_box.h"
+#include "playlist/playlist_file.h"
 #include "playlist/playlist_window.h"
 
 TForm3::TForm3(QuorinApp& app) : QDialog(nullptr), app(app) {
@@ -36,13 +41,131 @@ TForm3::TForm3(QuorinApp& app) : QDialog(nullptr), app(app) {
   Button2->setObjectName(QStringLiteral("Button2"));
   Button2->setGeometry(170, 120, 90, 25);
   setTabOrder(Edit1, Edit2);
+
+  // Enter in either field is OK; neither button is a default button, so one
+  // Enter never runs OK twice.
+  Button1->setAutoDefault(false);
+  Button2->setAutoDefault(false);
+  ErrorReport& e = app.services.errors;
+  connect(Edit1, &QLineEdit::returnPressed, this, e.slot([this] { Button1Click(); }));
+  connect(Edit2, &QLineEdit::returnPressed, this, e.slot([this] { Button1Click(); }));
+  connect(Button1, &QPushButton::clicked, this, e.slot([this] { Button1Click(); }));
+  connect(Button2, &QPushButton::clicked, this, e.slot([this] { Button2Click(); }));
+  connect(SpeedButton1, &QToolButton::clicked, this, e.slot([this] { SpeedButton1Click(); }));
 }
 
 TForm3::~TForm3() = default;
 
-void TForm3::Button1Click() {}
-void TForm3::Button2Click() {}
-void TForm3::SpeedButton1Click() {}
+void TForm3::finish() {
+  EntryDialogMode = 0;
+  if (app.Form2) app.Form2->setEnabled(true);
+  hide();
+}
 
-void TForm2::SpeedButton4Click() {}
-void TForm2::SpeedButton7Click() {}
+void TForm3::Button1Click() {
+  TForm2* form = app.Form2;
+  form->setEnabled(true);
+  form->PlaylistChanged = 1;
+  const QString path = playlist_file::trimTrailingBlanks(Edit1->text());
+  if (path != Edit1->text()) Edit1->setText(path);
+  ListBox* paths = form->ListBox1;
+  ListBox* descriptions = form->ListBox2;
+
+  if (EntryDialogMode == 1 && !path.isEmpty()) {
+    if (form->entryCount() == 0) {
+      paths->addItem(path);
+      descriptions->addItem(Edit2->text());
+      paths->setSelected(0, true);
+      descriptions->setSelected(0, true);
+    } else {
+      // Before the entry at the caret; with no caret, at the top.
+      const int c = std::max(0, paths->itemIndex());
+      paths->insertItem(c, path);
+      descriptions->insertItem(c, Edit2->text());
+      for (ListBox* list : {paths, descriptions}) {
+        list->setItemIndex(c);
+        list->setSelected(c + 1, false);
+        list->setSelected(c, true);
+      }
+    }
+    Edit1->clear();
+    Edit2->clear();
+    form->SetCounterFromCaret(paths);
+  } else if (EntryDialogMode == 2 && !path.isEmpty() && EditIndex >= 0 && EditIndex < form->entryCount()) {
+    paths->setItem(EditIndex, path);
+    descriptions->setItem(EditIndex, Edit2->text());
+    Edit1->clear();
+    Edit2->clear();
+    paths->setSelected(EditIndex, true);
+    descriptions->setSelected(EditIndex, true);
+  }
+  finish();
+}
+
+void TForm3::Button2Click() {
+  Edit1->clear();
+  Edit2->clear();
+  finish();
+}
+
+void TForm3::SpeedButton1Click() {
+  FileDialogRequest request;
+  request.folder = app.settings.mediaFolder();
+  request.multiple = true;
+  const FileDialogResult result = app.services.dialogs.openFile(this, request);
+  if (!result.accepted || result.files.isEmpty()) return;
+  if (result.files.size() == 1) {
+    Edit1->setText(result.files.first());
+    return;
+  }
+  // Several files go straight to the end of the list, whatever the mode.
+  TForm2* form = app.Form2;
+  form->ListBox1->addItems(result.files);
+  Edit1->clear();
+  Edit2->clear();
+  form->PlaylistChanged = 1;
+  finish();
+  form->ListBox2->addItems(QStringList(result.files.size(), QStringLiteral(" ")));
+}
+
+void TForm3::closeEvent(QCloseEvent* event) {
+  app.services.errors.run([this] { Button2Click(); });
+  event->accept();
+}
+
+void TForm3::reject() {
+  app.services.errors.run([this] { Button2Click(); });
+}
+
+void TForm2::SpeedButton4Click() {
+  TForm3* dialog = app.Form3;
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+  dialog->Edit1->setFocus();
+  dialog->setWindowTitle(QStringLiteral("Quorin - вставка в PLAYLIST"));
+  dialog->EntryDialogMode = 1;
+  setEnabled(false);
+}
+
+void TForm2::SpeedButton7Click() {
+  TForm3* dialog = app.Form3;
+  dialog->EditIndex = -1;
+  const std::vector<int> rows = ListBox1->selectedRows();
+  if (rows.empty()) {
+    SpeedButton4Click();
+    return;
+  }
+  // With several entries selected the last one is edited.
+  const int index = rows.back();
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+  dialog->Edit1->setFocus();
+  dialog->setWindowTitle(QStringLiteral("Quorin - Редактирование PLAYLISTa"));
+  setEnabled(false);
+  dialog->EntryDialogMode = 2;
+  dialog->Edit1->setText(ListBox1->item(index));
+  dialog->Edit2->setText(ListBox2->item(index));
+  dialog->EditIndex = index;
+}

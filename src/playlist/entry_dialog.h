@@ -33,4 +33,12 @@ class TForm3 : public QDialog {
   QLineEdit* Edit2;           // description
   QPushButton* Button1;       // "OK"
   QPushButton* Button2;       // "Отказ"
+
+ protected:
+  // The close box and Escape cancel, so the playlist window never stays disabled.
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void finish();  // back to idle, the playlist window enabled, hidden
 };

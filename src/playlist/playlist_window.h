@@ -11,6 +11,7 @@
 //   playlist_startup.cpp    FormCreate: settings and the start playlist
 
 #include <QStringList>
+#include <QFont>
 #include <QWidget>
 
 class QFrame;
@@ -20,6 +21,7 @@ class QSplitter;
 class QToolButton;
 class ListBox;
 class QuorinApp;
+class FindDialog;
 
 class TForm2 : public QWidget {
   Q_OBJECT
@@ -46,8 +48,12 @@ class TForm2 : public QWidget {
   // --- document commands (document_commands.cpp) ---
   void ReadPlaylistFile(const QString& path);
   void WritePlaylistFile(const QString& path);
-  void AskSaveBeforeLoad();
-  int AskSaveChangedList();  // a MessageAnswer
+  // True when the list may now be replaced: it was written, or the user chose
+  // not to save it.
+  bool AskSaveBeforeLoad();
+  // A MessageAnswer: Yes (written), No (not to be saved) or Cancel, which is
+  // also the answer when Yes was followed by a cancelled save dialog.
+  int AskSaveChangedList();
   void SpeedButton1Click();  // load
   void SpeedButton2Click();  // save
   void SpeedButton3Click();  // save as
@@ -105,6 +111,10 @@ class TForm2 : public QWidget {
   QString OpenDialogFileName;  // the open dialog's preset file name
   QString OpenDialogFilter;    // the filter entry last chosen in the open dialog
   QString OpenDialogFolder;    // the open dialog's starting folder
+  int VisibleRows = 0;         // whole lines the paths list shows, worked out on a move press
+  FindDialog* FindDialog1 = nullptr;  // the find dialog, made on first use
+  QFont FontDialogFont{QStringLiteral("MS Sans Serif"), 8};  // the font dialog's starting font
+  void FindDialog1Find();      // the find dialog's find-next button
 
  protected:
   void closeEvent(QCloseEvent* event) override;

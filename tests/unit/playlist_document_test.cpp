@@ -1,0 +1,439 @@
+// Load, save, save as, new list and the save prompts, through scripted dialogs.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QToolButton>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "app/main_window.h"
+#include "playlist/list_box.h"
+#include "playlist/playlist_window.h"
+#include "support/test_bed.h"
+
+namespace {
+
+using A = MessageAnswer;
+
+const QString kWantSave = QStringLiteral("Желаете сохранить PLAYLIST?");
+const QString kUpdate = QStringLiteral("Обновить имеющийся файл?");
+const QString kSaveChanged = QStringLiteral("Cохранить измененный PLAYLIST?");
+const QString kAbsent = QStringLiteral("Play-list is absent!");
+
+const char* const kFilled = "/m/a.mp3//A\r\n/m/b.mp3//\r\n";
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class PlaylistDocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bed.writeZeroSettingsFile();
+    ASSERT_TRUE(bed.create());
+    form = bed.form2();
+  }
+  void fillChanged() {
+    fillPlaylist(form, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}, {QStringLiteral("/m/b.mp3"), QStringLiteral("")}});
+    form->PlaylistChanged = 1;
+  }
+  QStringList folderEntries() const {
+    return QDir(bed.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  }
+
+  TestBed bed;
+  TForm2* form = nullptr;
+};
+
+TEST_F(PlaylistDocumentTest, ReadReplacesBothListsAndSelectsTheFirstEntry) {
+  fillChanged();
+  const QString path = bed.writeFile(QStringLiteral("lists/rock.qrl"), "  x.mp3 //one\r\nno line\r\ny.mp3//\r\n");
+  form->ReadPlaylistFile(path);
+  EXPECT_EQ(form->ListBox1->items(), (QStringList{QStringLiteral("x.mp3"), QStringLiteral("y.mp3")}));
+  EXPECT_EQ(form->ListBox2->items(), (QStringList{QStringLiteral("one"), QString()}));
+  EXPECT_EQ(form->ListBox1->selectedRows(), std::vector<int>{0});
+  EXPECT_EQ(form->ListBox2->selectedRows(), std::vector<int>{0});
+  EXPECT_EQ(form->ListBox1->itemIndex(), 0);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList - rock.qrl"));
+  EXPECT_EQ(form->PlaylistFileName, path);
+  EXPECT_EQ(form->PlaylistChanged, 0);
+
+  form->ReadPlaylistFile(bed.writeFile(QStringLiteral("empty.qrl"), "\r\n   \r\nnothing"));
+  EXPECT_EQ(form->entryCount(), 0);
+  EXPECT_EQ(form->ListBox1->selectedCount(), 0);
+}
+
+TEST_F(PlaylistDocumentTest, FileThatCannotBeOpenedLeavesTheListAsItWas) {
+  fillChanged();
+  form->PlaylistFileName = QStringLiteral("/m/old.qrl");
+  const QString missing = bed.tempPath(QStringLiteral("missing.qrl"));
+  for (const QString& path : {missing, bed.dir.path()}) {
+    bed.dialogs.expectError(QStringLiteral("Cannot open file %1").arg(path));
+    bed.errors.run([&] { form->ReadPlaylistFile(path); });
+    EXPECT_EQ(form->entryCount(), 2);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList"));
+    EXPECT_EQ(form->PlaylistFileName, QStringLiteral("/m/old.qrl"));
+    EXPECT_EQ(form->PlaylistChanged, 1);
+  }
+}
+
+TEST_F(PlaylistDocumentTest, LoadOffersToSaveFirstThenOpensOnTheNextClick) {
+  fillChanged();
+  bed.app->settings.setPlaylistFolder(bed.dir.path());
+  bed.dialogs.expectMessage(kWantSave, A::No);
+  form->SpeedButton1->click();
+  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_TRUE(bed.dialogs.fileRequests.empty());
+  ASSERT_EQ(bed.dialogs.messages.size(), 1u);
+  EXPECT_EQ(bed.dialogs.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(bed.dialogs.messages[0].icon, MessageIcon::Question);
+  EXPECT_EQ(bed.dialogs.messages[0].title, QStringLiteral("Mirtel Quorin"));
+
+  const QString path = bed.writeFile(QStringLiteral("b.qrl"), "z//zz\r\n");
+  bed.dialogs.expectOpen({path}, QStringLiteral("WinAmp listbox files (*.m3u)"));
+  form->SpeedButton1->click();
+  ASSERT_EQ(bed.dialogs.fileRequests.size(), 1u);
+  const FileDialogRequest& open = bed.dialogs.fileRequests[0];
+  EXPECT_EQ(open.filters, (QStringList{QStringLiteral("Quorin listbox files (*.qrl)"),
+                                       QStringLiteral("WinAmp listbox files (*.m3u)"), QStringLiteral("All files (*)")}));
+  EXPECT_EQ(open.selectedFilter, open.filters[0]);
+  EXPECT_EQ(open.folder, bed.dir.path());
+  EXPECT_FALSE(open.multiple);
+  EXPECT_EQ(form->ListBox1->items(), QStringList{QStringLiteral("z")});
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList - b.qrl"));
+  EXPECT_TRUE(form->OpenDialogFileName.isEmpty());
+
+  // The filter chosen last is preselected; cancelling changes nothing.
+  bed.dialogs.expectOpen({});
+  form->SpeedButton1->click();
+  EXPECT_EQ(bed.dialogs.fileRequests[1].selectedFilter, QStringLiteral("WinAmp listbox files (*.m3u)"));
+  EXPECT_EQ(form->ListBox1->items(), QStringList{QStringLiteral("z")});
+  EXPECT_EQ(form->PlaylistFileName, path);
+}
+
+// The save command and the load prompt, each path through their questions.
+TEST(PlaylistDocumentCases, SaveAndLoadPromptWriteOnlyWhatWasAskedFor) {
+  struct Case {
+    const char* name;
+    bool viaLoadPrompt;         // the load command's prompt instead of the save command
+    bool hasName;               // PlaylistFileName set beforehand (to old.qrl)
+    std::vector<A> answers;     // to the questions in order
+    QStringList saveChoice;     // the save dialog's answer, if it is shown (empty: cancelled)
+    const char* written;        // the file that must hold the list afterwards, or nullptr
+    int changed;                // PlaylistChanged afterwards
+    const char* title;          // the title afterwards
+  };
+  const Case cases[] = {
+      {"save: update Yes", false, true, {A::Yes}, {}, "old.qrl", 0, "Quorin - PlayList"},
+      {"save: update No", false, true, {A::No}, {}, nullptr, 1, "Quorin - PlayList"},
+      {"save: new name", false, false, {}, {QStringLiteral("rock")}, "rock.qrl", 0, "QUORIN - rock.qrl"},
+      {"save: name with extension", false, false, {}, {QStringLiteral("rock.qrl")}, "rock.qrl", 0, "QUORIN - rock.qrl"},
+      {"save: extension in capitals", false, false, {}, {QStringLiteral("ROCK.QRL")}, "ROCK.QRL", 0, "QUORIN - ROCK.QRL"},
+      {"save: other extension", false, false, {}, {QStringLiteral("rock.m3u")}, "rock.m3u.qrl", 0, "QUORIN - rock.m3u.qrl"},
+      {"save: dialog cancelled", false, false, {}, {}, nullptr, 1, "Quorin - PlayList"},
+      {"load prompt: No", true, true, {A::No}, {}, nullptr, 0, "Quorin - PlayList"},
+      {"load prompt: Yes, update Yes", true, true, {A::Yes, A::Yes}, {}, "old.qrl", 0, "Quorin - PlayList"},
+      {"load prompt: Yes, update No", true, true, {A::Yes, A::No}, {}, nullptr, 1, "Quorin - PlayList"},
+      {"load prompt: Yes, new name", true, false, {A::Yes}, {QStringLiteral("mix")}, "mix.qrl", 0, "QUORIN - mix.qrl"},
+      {"load prompt: Yes, cancelled", true, false, {A::Yes}, {}, nullptr, 1, "Quorin - PlayList"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBed caseBed;
+    caseBed.writeZeroSettingsFile();
+    ASSERT_TRUE(caseBed.create());
+    TForm2* f = caseBed.form2();
+    fillPlaylist(f, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}, {QStringLiteral("/m/b.mp3"), QString()}});
+    f->PlaylistChanged = 1;
+    const QString old = caseBed.tempPath(QStringLiteral("old.qrl"));
+    if (c.hasName) f->PlaylistFileName = old;
+
+    const QString questions[] = {c.viaLoadPrompt ? kWantSave : kUpdate, kUpdate};
+    for (size_t i = 0; i < c.answers.size(); ++i) caseBed.dialogs.expectMessage(questions[i], c.answers[i]);
+    const bool dialogShown = !c.hasName && (!c.viaLoadPrompt || c.answers.at(0) == A::Yes);
+    QStringList choice;
+    for (const QString& name : c.saveChoice) choice << caseBed.tempPath(name);
+    if (dialogShown) caseBed.dialogs.expectSave(choice);
+
+    (c.viaLoadPrompt ? f->SpeedButton1 : f->SpeedButton2)->click();
+
+    EXPECT_TRUE(caseBed.dialogs.allShown());
+    const QStringList files = QDir(caseBed.dir.path()).entryList(QDir::Files | QDir::Hidden);
+    if (c.written) {
+      EXPECT_EQ(files, QStringList{QString::fromUtf8(c.written)});
+      EXPECT_EQ(bytesOf(caseBed.tempPath(QString::fromUtf8(c.written))), QByteArray(kFilled));
+      if (!c.hasName) {
+        EXPECT_EQ(f->PlaylistFileName, caseBed.tempPath(QString::fromUtf8(c.written)));
+      }
+    } else {
+      EXPECT_TRUE(files.isEmpty()) << files.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_EQ(f->PlaylistChanged, c.changed);
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8(c.title));
+    if (dialogShown) {
+      const FileDialogRequest& save = caseBed.dialogs.fileRequests.at(0);
+      EXPECT_TRUE(save.confirmOverwrite);
+      EXPECT_EQ(save.filters, QStringList{QStringLiteral("Quorin Playlist Files (*.qrl)")});
+    }
+    EXPECT_EQ(f->entryCount(), 2);  // neither command opened a file
+  }
+}
+
+TEST_F(PlaylistDocumentTest, SaveAsUsesThePresetNameAndMarksTheListSaved) {
+  fillChanged();
+  form->PlaylistFileName = bed.tempPath(QStringLiteral("rock.qrl"));
+  bed.dialogs.expectSave({});
+  form->SpeedButton3->click();
+  EXPECT_EQ(bed.dialogs.fileRequests.at(0).fileName, form->PlaylistFileName);
+  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_TRUE(folderEntries().isEmpty());
+
+  // Confirming the preset name writes that file, not rock.qrl.qrl.
+  bed.dialogs.expectSave({bed.tempPath(QStringLiteral("rock.qrl"))});
+  form->SpeedButton3->click();
+  EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("rock.qrl")});
+  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("QUORIN - rock.qrl"));
+
+  // A later save updates that file after the question.
+  form->ListBox2->setItem(1, QStringLiteral("B"));
+  bed.dialogs.expectMessage(kUpdate, A::Yes);
+  form->SpeedButton2->click();
+  EXPECT_EQ(bytesOf(form->PlaylistFileName), QByteArray("/m/a.mp3//A\r\n/m/b.mp3//B\r\n"));
+}
+
+TEST_F(PlaylistDocumentTest, SaveCommandsRefuseAnEmptyList) {
+  form->PlaylistChanged = 1;
+  for (QToolButton* button : {form->SpeedButton2, form->SpeedButton3}) {
+    bed.dialogs.expectMessage(kAbsent);
+    button->click();
+    EXPECT_EQ(bed.dialogs.messages.back().buttons, MessageButtons::Ok);
+    EXPECT_EQ(bed.dialogs.messages.back().icon, MessageIcon::None);
+    EXPECT_EQ(form->PlaylistChanged, 1);
+  }
+}
+
+TEST(PlaylistDocumentCases, NewListAsksAndKeepsTheListUnlessItMayGo) {
+  struct Case {
+    const char* name;
+    bool hasName;
+    A answer;
+    bool dialogShown;
+    QString choice;     // save dialog answer
+    bool emptied;       // the list is gone afterwards
+    const char* written;
+    int result;         // what AskSaveChangedList answered
+  };
+  const Case cases[] = {
+      {"Cancel", true, A::Cancel, false, {}, false, nullptr, int(A::Cancel)},
+      {"No", true, A::No, false, {}, true, nullptr, int(A::No)},
+      {"Yes with a name", true, A::Yes, false, {}, true, "old.qrl", int(A::Yes)},
+      {"Yes, new name", false, A::Yes, true, QStringLiteral("mix"), true, "mix.qrl", int(A::Yes)},
+      {"Yes, dialog cancelled", false, A::Yes, true, {}, false, nullptr, int(A::Cancel)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool direct : {true, false}) {
+      TestBed caseBed;
+      caseBed.writeZeroSettingsFile();
+      ASSERT_TRUE(caseBed.create());
+      TForm2* f = caseBed.form2();
+      fillPlaylist(f, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}, {QStringLiteral("/m/b.mp3"), QString()}});
+      f->PlaylistChanged = 1;
+      f->setWindowTitle(QStringLiteral("Quorin - PlayList - old.qrl"));
+      caseBed.form1()->Label1->setText(QStringLiteral("Song"));
+      const QString old = caseBed.tempPath(QStringLiteral("old.qrl"));
+      if (c.hasName) f->PlaylistFileName = old;
+      caseBed.dialogs.expectMessage(kSaveChanged, c.answer);
+      if (c.dialogShown) caseBed.dialogs.expectSave(c.choice.isEmpty() ? QStringList{} : QStringList{caseBed.tempPath(c.choice)});
+
+      if (direct) {
+        EXPECT_EQ(f->AskSaveChangedList(), c.result);
+        EXPECT_EQ(caseBed.dialogs.messages.at(0).buttons, MessageButtons::YesNoCancel);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Quorin - PlayList - old.qrl"));  // the prompt sets no title
+        EXPECT_EQ(f->entryCount(), 2);
+        EXPECT_EQ(f->PlaylistChanged, c.result == int(A::Cancel) ? 1 : 0);
+      } else {
+        f->SpeedButton9->click();
+        EXPECT_EQ(f->entryCount(), c.emptied ? 0 : 2);
+        EXPECT_EQ(f->ListBox2->count(), c.emptied ? 0 : 2);
+        EXPECT_EQ(f->windowTitle(), c.emptied ? QStringLiteral("Quorin - PlayList") : QStringLiteral("Quorin - PlayList - old.qrl"));
+        EXPECT_EQ(f->PlaylistFileName.isEmpty(), c.emptied || !c.hasName);
+        EXPECT_EQ(f->PlaylistChanged, c.emptied ? 0 : 1);
+        EXPECT_EQ(caseBed.form1()->Label1->text().isEmpty(), c.emptied);
+      }
+      const QStringList files = QDir(caseBed.dir.path()).entryList(QDir::Files);
+      if (c.written) {
+        EXPECT_EQ(files, QStringList{QString::fromUtf8(c.written)});
+        EXPECT_EQ(bytesOf(caseBed.tempPath(QString::fromUtf8(c.written))), QByteArray(kFilled));
+      } else {
+        EXPECT_TRUE(files.isEmpty());
+      }
+    }
+  }
+}
+
+TEST_F(PlaylistDocumentTest, UnchangedNewListAsksNothing) {
+  fillPlaylist(form, {{QStringLiteral("a"), QStringLiteral("b")}});
+  form->PlaylistFileName = QStringLiteral("/m/x.qrl");
+  form->SpeedButton9->click();
+  EXPECT_EQ(form->entryCount(), 0);
+  EXPECT_TRUE(form->PlaylistFileName.isEmpty());
+}
+
+TEST_F(PlaylistDocumentTest, PromptSavesAnEmptyListAsAnEmptyFile) {
+  form->PlaylistChanged = 1;
+  form->PlaylistFileName = bed.writeFile(QStringLiteral("old.qrl"), "a//b\r\n");
+  bed.dialogs.expectMessage(kSaveChanged, A::Yes);
+  EXPECT_EQ(form->AskSaveChangedList(), int(A::Yes));
+  EXPECT_EQ(bytesOf(form->PlaylistFileName), QByteArray());
+  EXPECT_TRUE(QFile::exists(form->PlaylistFileName));
+}
+
+TEST_F(PlaylistDocumentTest, CyrillicListSurvivesSaveAndLoad) {
+  fillPlaylist(form, {{QStringLiteral("/музыка/Ария.mp3"), QStringLiteral("  Песня //о Родине")},
+                      {QStringLiteral("/m/ё"), QString()}});
+  const QString path = bed.tempPath(QStringLiteral("русский.qrl"));
+  form->WritePlaylistFile(path);
+  const QStringList paths = form->ListBox1->items(), descriptions = form->ListBox2->items();
+  form->ListBox1->clear();
+  form->ListBox2->clear();
+  form->ReadPlaylistFile(path);
+  EXPECT_EQ(form->ListBox1->items(), paths);
+  EXPECT_EQ(form->ListBox2->items(), descriptions);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList - русский.qrl"));
+}
+
+// Writes that cannot be made show "Cannot create file", end the command there
+// and never harm the file they would replace.
+TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
+  fillChanged();
+  // Folders no one may create files in, not even root, and a folder that is a file.
+  const QString notAFolder = bed.writeFile(QStringLiteral("plain"), "x");
+  for (const QString& target : {QStringLiteral("/proc/quorin-list"), notAFolder + QStringLiteral("/list")}) {
+    SCOPED_TRACE(target.toStdString());
+    const QString written = target + QStringLiteral(".qrl");
+    bed.dialogs.expectSave({target});
+    bed.dialogs.expectError(QStringLiteral("Cannot create file %1").arg(written));
+    form->SpeedButton3->click();
+    EXPECT_EQ(form->PlaylistFileName, written);  // set before the write, as the command does
+    EXPECT_EQ(form->PlaylistChanged, 1);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList"));
+    form->PlaylistFileName.clear();
+  }
+
+  // The new-list prompt: the list stays when its write fails.
+  bed.dialogs.expectMessage(kSaveChanged, A::Yes);
+  bed.dialogs.expectSave({QStringLiteral("/proc/quorin-list")});
+  bed.dialogs.expectError(QStringLiteral("Cannot create file /proc/quorin-list.qrl"));
+  form->SpeedButton9->click();
+  EXPECT_EQ(form->entryCount(), 2);
+  EXPECT_EQ(form->PlaylistChanged, 1);
+
+  // A write that fails midway: the file-size limit stops the new file's bytes
+  // after the first kilobyte.
+  const QByteArray oldBytes = QByteArray("/old/a.mp3//kept\r\n").repeated(20);
+  form->PlaylistFileName = bed.writeFile(QStringLiteral("old.qrl"), oldBytes);
+  QStringList paths, descriptions;
+  for (int i = 0; i < 2000; ++i) {
+    paths << QStringLiteral("/new/%1.mp3").arg(i);
+    descriptions << QStringLiteral("new");
+  }
+  form->ListBox1->setItems(paths);
+  form->ListBox2->setItems(descriptions);
+  bed.dialogs.expectMessage(kUpdate, A::Yes);
+  bed.dialogs.expectError(QStringLiteral("Cannot create file %1").arg(form->PlaylistFileName));
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  form->SpeedButton2->click();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(bytesOf(form->PlaylistFileName), oldBytes);
+  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("old.qrl"), QStringLiteral("plain")}));  // no temporary left
+}
+
+TEST_F(PlaylistDocumentTest, WinampImportReadsEveryLineAsAPath) {
+  const QString list = bed.writeFile(QStringLiteral("mix.m3u"), "#EXTM3U\r\n  /m/a.mp3 \r\n\r\nb.mp3\r\n");
+  form->OpenDialogFolder = QStringLiteral("/lists");
+  form->OpenDialogFilter = QStringLiteral("WinAmp listbox files (*.m3u)");
+  bed.dialogs.expectOpen({list});
+  form->SpeedButton12->click();
+  const FileDialogRequest& open = bed.dialogs.fileRequests.at(0);
+  EXPECT_EQ(open.folder, QStringLiteral("/lists"));  // the import does not set the folder
+  EXPECT_EQ(open.selectedFilter, QStringLiteral("WinAmp listbox files (*.m3u)"));
+  EXPECT_EQ(form->ListBox1->items(),
+            (QStringList{QStringLiteral("#EXTM3U"), QStringLiteral("  /m/a.mp3 "), QString(), QStringLiteral("b.mp3")}));
+  EXPECT_EQ(form->ListBox2->items(), QStringList(4, QStringLiteral(" ")));
+  EXPECT_EQ(form->ListBox1->selectedCount(), 0);
+  EXPECT_EQ(form->ListBox2->selectedCount(), 0);
+  EXPECT_EQ(form->ListBox1->itemIndex(), 0);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList - mix.m3u"));
+  EXPECT_EQ(form->PlaylistFileName, list);
+  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_TRUE(form->OpenDialogFileName.isEmpty());
+
+  // Saved back after the question, in the playlist format.
+  form->PlaylistChanged = 1;
+  bed.dialogs.expectMessage(kUpdate, A::Yes);
+  form->SpeedButton2->click();
+  EXPECT_EQ(bytesOf(list), QByteArray("#EXTM3U// \r\n  /m/a.mp3 // \r\n// \r\nb.mp3// \r\n"));
+}
+
+TEST(PlaylistDocumentCases, WinampImportAfterThePrompt) {
+  struct Case {
+    const char* name;
+    std::vector<A> answers;  // to "Желаете сохранить" and "Обновить"
+    bool openShown;
+    QString chosen;          // file chosen in the open dialog (empty: cancelled)
+    int entries;             // afterwards
+    int changed;
+  };
+  const Case cases[] = {
+      {"No, then cancelled", {A::No}, true, {}, 2, 0},
+      {"No, then a list", {A::No}, true, QStringLiteral("one.m3u"), 1, 0},
+      {"Yes, updated, then a list", {A::Yes, A::Yes}, true, QStringLiteral("one.m3u"), 1, 0},
+      {"Yes, not updated", {A::Yes, A::No}, false, {}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBed caseBed;
+    caseBed.writeZeroSettingsFile();
+    ASSERT_TRUE(caseBed.create());
+    TForm2* f = caseBed.form2();
+    fillPlaylist(f, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}, {QStringLiteral("/m/b.mp3"), QString()}});
+    f->PlaylistChanged = 1;
+    f->PlaylistFileName = caseBed.tempPath(QStringLiteral("old.qrl"));
+    const QString one = caseBed.writeFile(QStringLiteral("one.m3u"), "/m/z.mp3\n");
+    caseBed.dialogs.expectMessage(kWantSave, c.answers[0]);
+    if (c.answers.size() > 1) caseBed.dialogs.expectMessage(kUpdate, c.answers[1]);
+    if (c.openShown) caseBed.dialogs.expectOpen(c.chosen.isEmpty() ? QStringList{} : QStringList{one});
+    f->SpeedButton12->click();
+    EXPECT_TRUE(caseBed.dialogs.allShown());
+    EXPECT_EQ(f->entryCount(), c.entries);
+    EXPECT_EQ(f->ListBox2->count(), c.entries);
+    EXPECT_EQ(f->PlaylistChanged, c.changed);
+  }
+}
+
+TEST_F(PlaylistDocumentTest, WinampImportOfAMissingFileKeepsTheList) {
+  fillPlaylist(form, {{QStringLiteral("a"), QStringLiteral("b")}});
+  const QString missing = bed.tempPath(QStringLiteral("gone.m3u"));
+  bed.dialogs.expectOpen({missing});
+  bed.dialogs.expectError(QStringLiteral("Cannot open file %1").arg(missing));
+  form->SpeedButton12->click();
+  EXPECT_EQ(form->entryCount(), 1);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList"));
+  EXPECT_TRUE(form->PlaylistFileName.isEmpty());
+  EXPECT_EQ(form->OpenDialogFileName, missing);  // offered again next time
+}
+
+}  // namespace
