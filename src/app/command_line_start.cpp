@@ -1,8 +1,31 @@
 // Creation step 5: the first command-line argument decides how the run starts.
+#include <QSlider>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+
 #include "app/main_window.h"
 #include "app/quorin_app.h"
 #include "app/start_mode.h"
+#include "platform/media_device.h"
 
 void TForm1::StartFromCommandLine() {
   StartMode = start_mode::forArgument(app.firstArgument());
+  if (StartMode != start_mode::Media) return;
+  // A media file plays at once. A failure ends the sequence without a
+  // message; the steps done so far stay done. EndMargin keeps its 0, so this
+  // medium plays to its end without the end rule.
+  const QString file = app.firstArgument();
+  try {
+    MediaPlayer1.setAutoRewind(false);
+    MediaPlayer1.open(file);
+    TrackBar1->setMaximum(int(std::clamp<int64_t>(MediaPlayer1.length(), 0, INT_MAX)));
+    TrackBar1->setValue(0);
+    Timer1->start();
+    StartTicks = 0;
+    RxTrayIcon1->setHint(file);
+    PlayState = 2;
+    MediaPlayer1.play();
+  } catch (...) {
+  }
 }

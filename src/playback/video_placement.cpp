@@ -1,4 +1,71 @@
 // Placing the video window after each start.
-#include "app/main_window.h"
+#include <QApplication>
+#include <QGuiApplication>
+#include <QList>
+#include <QScreen>
+#include <QWidget>
 
-void TForm1::PlaceVideoWindow(const QString&) {}
+#include "app/main_window.h"
+#include "app/quorin_app.h"
+#include "playback/video_placement_rule.h"
+#include "settings/options_dialog.h"
+
+namespace {
+// Titles are looked up in a buffer of 255 characters: longer paths are never found.
+constexpr qsizetype kLongestTitle = 254;
+
+QWidget* topLevelWindowTitled(const QString& title) {
+  // An empty title would match any untitled window.
+  if (title.isEmpty()) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle() == title) return w;
+  return nullptr;
+}
+
+void apply(QWidget* window, const video_placement::Placement& p) {
+  using Action = video_placement::Placement::Action;
+  switch (p.action) {
+    case Action::None:
+      return;
+    case Action::Maximise:
+      window->showMaximized();
+      break;
+    case Action::Move:
+      window->move(p.topLeft);  // the frame's corner, as the window manager draws it
+      break;
+    case Action::MoveResize: {
+      if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        window->setWindowState(window->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+      // The size is the picture's, inside the frame: the frame of a window not
+      // yet mapped is unknown, and the video area should not depend on it.
+      window->resize(p.size);
+      window->move(p.topLeft);
+      window->show();
+      break;
+    }
+  }
+  // The placed window comes to the front and becomes active.
+  window->raise();
+  window->activateWindow();
+}
+}  // namespace
+
+void TForm1::PlaceVideoWindow(const QString& path) {
+  if (path.toUcs4().size() > kLongestTitle) return;
+  QWidget* window = topLevelWindowTitled(path);
+  if (!window) window = topLevelWindowTitled(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+  if (!window || !app.Form5) return;
+
+  // The dialog's controls as they stand now, saved or not.
+  const TForm5& options = *app.Form5;
+  video_placement::Choices choices;
+  choices.size = options.screenSizeChoice();
+  choices.position = options.screenPositionChoice();
+  choices.width = options.userWidth();
+  choices.height = options.userHeight();
+  choices.x = options.userX();
+  choices.y = options.userY();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize screenSize = screen ? screen->geometry().size() : QSize();
+  apply(window, video_placement::place(choices, screenSize));
+}
