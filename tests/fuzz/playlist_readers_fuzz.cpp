@@ -1,0 +1,51 @@
+// libFuzzer target for the two playlist readers. Any crash, sanitizer report
+// or broken invariant ends the run with an artifact.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "playlist/playlist_file.h"
+#include "playlist/winamp_list.h"
+
+namespace {
+void require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "broken invariant: %s\n", what);
+  std::abort();
+}
+
+bool hasLineEnd(const QString& text) {
+  return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+
+  const PlaylistEntries list = playlist_file::read(bytes);
+  require(list.paths.size() == list.descriptions.size(), "qrl: both lists equally long");
+  bool pathEndsInSlash = false;
+  for (qsizetype i = 0; i < list.paths.size(); ++i) {
+    const QString& path = list.paths[i];
+    require(!path.endsWith(QLatin1Char(' ')), "qrl: no trailing blank in a path");
+    require(!path.startsWith(QLatin1Char(' ')), "qrl: no leading blank in a path");
+    require(!path.contains(QLatin1String("//")), "qrl: no separator in a path");
+    require(!hasLineEnd(path) && !hasLineEnd(list.descriptions[i]), "qrl: no line end in an entry");
+    pathEndsInSlash = pathEndsInSlash || path.endsWith(QLatin1Char('/'));
+  }
+  // What was read is written and read back unchanged; a path ending in "/"
+  // merges with the separator, as the format allows.
+  if (!pathEndsInSlash) {
+    const PlaylistEntries again = playlist_file::read(playlist_file::write(list.paths, list.descriptions));
+    require(again.paths == list.paths && again.descriptions == list.descriptions, "qrl: round trip");
+  }
+
+  const PlaylistEntries winamp = winamp_list::read(bytes);
+  require(winamp.paths.size() == winamp.descriptions.size(), "m3u: both lists equally long");
+  for (qsizetype i = 0; i < winamp.paths.size(); ++i) {
+    require(winamp.descriptions[i] == QLatin1String(" "), "m3u: description is one blank");
+    require(!hasLineEnd(winamp.paths[i]), "m3u: no line end in a path");
+  }
+  return 0;
+}
