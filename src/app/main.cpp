@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <clocale>
 
+#include "app/mpris_service.h"
 #include "app/production_services.h"
 #include "app/quorin_app.h"
 #include "platform/error_guard.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     QuorinApp quorin(production.services(), arguments);
     if (!quorin.createWindows()) return 0;  // handed over to the running instance
     quorin.showMainWindow();
+    // Media keys and desktop widgets, where there is a session bus.
+    const std::unique_ptr<MprisService> mpris = startMprisService(quorin);
     result = QApplication::exec();
   }
   application.setErrorReport(nullptr);

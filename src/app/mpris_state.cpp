@@ -1,0 +1,182 @@
+#include "app/mpris_state.h"
+
+#include <QDBusObjectPath>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSlider>
+#include <QToolButton>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+#include "app/main_window.h"
+#include "app/quorin_app.h"
+#include "platform/media_device.h"
+#include "playlist/list_box.h"
+#include "playlist/playlist_window.h"
+
+namespace mpris {
+namespace {
+
+constexpr int kBarTop = 65535;
+
+struct SelectionBounds {
+  int first = -1;
+  int last = -1;
+};
+
+// From the selection's ranges, never row by row: the list may hold 65,535 entries.
+SelectionBounds selectionBounds(const ListBox& list) {
+  SelectionBounds b;
+  const QItemSelectionModel* model = list.selectionModel();
+  if (!model) return b;
+  for (const QItemSelectionRange& range : model->selection()) {
+    if (b.first < 0 || range.top() < b.first) b.first = range.top();
+    b.last = std::max(b.last, range.bottom());
+  }
+  return b;
+}
+
+QString itemAt(const QStringList& lines, int i) { return i >= 0 && i < lines.size() ? lines[i] : QString(); }
+
+MprisTrack entryTrack(const TForm2& form2, int index) {
+  MprisTrack t;
+  t.kind = MprisTrack::Kind::Entry;
+  t.index = index;
+  t.path = itemAt(form2.ListBox1->items(), index);
+  t.title = itemAt(form2.ListBox2->items(), index);
+  return t;
+}
+
+// A run started with a media file plays that file, not a list entry, until
+// the first command takes up an entry; the title strip tells which it is.
+bool argumentInPlay(const QuorinApp& app, int count) {
+  const TForm1& f1 = *app.Form1;
+  if (f1.StartMode != 777) return false;
+  if (count == 0) return true;
+  const QString argument = app.firstArgument();
+  if (f1.Label1->text() != argument) return false;
+  return itemAt(app.Form2->ListBox2->items(), f1.CurrentIndex) != argument ||
+         f1.CurrentIndex < 0 || f1.CurrentIndex >= count;
+}
+
+}  // namespace
+
+QString noTrackId() { return QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"); }
+
+QString trackId(const MprisTrack& track) {
+  switch (track.kind) {
+    case MprisTrack::Kind::Entry: return QStringLiteral("/org/mirtel/quorin/entry/%1").arg(track.index);
+    case MprisTrack::Kind::Argument: return QStringLiteral("/org/mirtel/quorin/argument");
+    case MprisTrack::Kind::None: break;
+  }
+  return noTrackId();
+}
+
+QString statusName(MprisStatus status) {
+  switch (status) {
+    case MprisStatus::Playing: return QStringLiteral("Playing");
+    case MprisStatus::Paused: return QStringLiteral("Paused");
+    case MprisStatus::Stopped: break;
+  }
+  return QStringLiteral("Stopped");
+}
+
+QVariantMap metadata(const MprisTrack& track) {
+  QVariantMap map;
+  map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId(track))));
+  if (track.kind == MprisTrack::Kind::None) return map;
+  map.insert(QStringLiteral("xesam:title"), track.title);
+  if (!track.path.isEmpty()) {
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(track.path).absoluteFilePath());
+    map.insert(QStringLiteral("xesam:url"), url.toString(QUrl::FullyEncoded));
+  }
+  if (track.lengthMs >= 0) map.insert(QStringLiteral("mpris:length"), qlonglong(track.lengthMs) * 1000);
+  return map;
+}
+
+double volumeOfBar(int position) {
+  return double(kBarTop - std::clamp(position, 0, kBarTop)) / kBarTop;
+}
+
+int barOfVolume(double volume) {
+  const double level = std::clamp(volume, 0.0, 1.0);
+  return kBarTop - int(std::lround(level * kBarTop));
+}
+
+bool mediumInPlay(const QuorinApp& app) {
+  return app.Form1->PlayState == 2 && app.Form2->entryCount() > 0 && app.Form1->MediaPlayer1.isOpen();
+}
+
+MprisState readState(const QuorinApp& app, bool paused) {
+  const TForm1& f1 = *app.Form1;
+  const TForm2& f2 = *app.Form2;
+  const int count = f2.entryCount();
+  const bool taken = f1.PlayState == 2;
+  const bool open = f1.MediaPlayer1.isOpen();
+  const SelectionBounds selected = selectionBounds(*f2.ListBox1);
+
+  MprisState s;
+  if (taken && argumentInPlay(app, count)) {
+    s.track.kind = MprisTrack::Kind::Argument;
+    s.track.path = app.firstArgument();
+    s.track.title = s.track.path;
+  } else {
+    // Taken up: the entry in play. Idle: the entry that play would start.
+    const int index = taken || selected.first < 0 ? f1.CurrentIndex : selected.first;
+    if (index >= 0 && index < count) s.track = entryTrack(f2, index);
+  }
+  if (taken && open && s.track.kind != MprisTrack::Kind::None) s.track.lengthMs = f1.TrackBar1->maximum();
+
+  if (!taken || !open) {
+    s.status = MprisStatus::Stopped;
+  } else if (f1.TrackBar1->maximum() > 0 && f1.TrackBar1->value() >= f1.TrackBar1->maximum()) {
+    // Ran out by itself: nothing plays until the end rule or a command moves on.
+    s.status = MprisStatus::Stopped;
+  } else {
+    s.status = paused ? MprisStatus::Paused : MprisStatus::Playing;
+  }
+
+  s.volume = volumeOfBar(f1.TrackBar2->value());
+  s.canPlay = count > 0;
+  // Next moves on from the last selected entry, or from CurrentIndex without a selection.
+  const int from = selected.last >= 0 ? selected.last : f1.CurrentIndex;
+  const bool loop = f1.SpeedButton1->isChecked();
+  s.canGoNext = count > 0 && from >= 0 && (from < count - 1 || (from == count - 1 && loop));
+  s.canGoPrevious = f1.CurrentIndex > 0 && f1.CurrentIndex < count;
+  s.canPause = s.status != MprisStatus::Stopped || s.canPlay;
+  s.canSeek = mediumInPlay(app);
+  return s;
+}
+
+QVariantMap changedProperties(const MprisState& before, const MprisState& after) {
+  QVariantMap changed;
+  if (before.status != after.status) changed.insert(QStringLiteral("PlaybackStatus"), statusName(after.status));
+  if (before.track != after.track) changed.insert(QStringLiteral("Metadata"), metadata(after.track));
+  if (before.volume != after.volume) changed.insert(QStringLiteral("Volume"), after.volume);
+  if (before.canGoNext != after.canGoNext) changed.insert(QStringLiteral("CanGoNext"), after.canGoNext);
+  if (before.canGoPrevious != after.canGoPrevious)
+    changed.insert(QStringLiteral("CanGoPrevious"), after.canGoPrevious);
+  if (before.canPlay != after.canPlay) changed.insert(QStringLiteral("CanPlay"), after.canPlay);
+  if (before.canPause != after.canPause) changed.insert(QStringLiteral("CanPause"), after.canPause);
+  if (before.canSeek != after.canSeek) changed.insert(QStringLiteral("CanSeek"), after.canSeek);
+  return changed;
+}
+
+QStringList mimeTypes() {
+  return {
+      QStringLiteral("application/x-quorin-playlist"),
+      QStringLiteral("audio/mpeg"), QStringLiteral("audio/mp4"), QStringLiteral("audio/aac"),
+      QStringLiteral("audio/ogg"), QStringLiteral("audio/x-vorbis+ogg"), QStringLiteral("audio/x-opus+ogg"),
+      QStringLiteral("audio/flac"), QStringLiteral("audio/x-flac"), QStringLiteral("audio/x-wav"),
+      QStringLiteral("audio/x-ms-wma"), QStringLiteral("audio/x-matroska"), QStringLiteral("audio/webm"),
+      QStringLiteral("audio/midi"), QStringLiteral("audio/x-midi"),
+      QStringLiteral("video/mp4"), QStringLiteral("video/mpeg"), QStringLiteral("video/x-msvideo"),
+      QStringLiteral("video/quicktime"), QStringLiteral("video/x-matroska"), QStringLiteral("video/webm"),
+      QStringLiteral("video/ogg"), QStringLiteral("video/x-ms-wmv"), QStringLiteral("video/x-flv"),
+      QStringLiteral("video/3gpp"),
+  };
+}
+
+}  // namespace mpris

@@ -1,0 +1,67 @@
+#pragma once
+// What the desktop's media controls see of the player: a snapshot taken from
+// the windows, and the D-Bus forms of its parts. Taking a snapshot asks the
+// media device nothing but whether a medium is open, so it is cheap enough to
+// take on every tick.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <cstdint>
+
+class QuorinApp;
+
+// The medium the controls describe.
+struct MprisTrack {
+  enum class Kind { None, Entry, Argument };
+  Kind kind = Kind::None;
+  int index = -1;        // the playlist entry, for Kind::Entry
+  QString path;          // as written in the list or on the command line
+  QString title;         // the entry's description, or the argument
+  int64_t lengthMs = -1;  // known only while the medium is open
+
+  bool operator==(const MprisTrack&) const = default;
+};
+
+enum class MprisStatus { Stopped, Playing, Paused };
+
+struct MprisState {
+  MprisStatus status = MprisStatus::Stopped;
+  MprisTrack track;
+  double volume = 0;
+  bool canGoNext = false;
+  bool canGoPrevious = false;
+  bool canPlay = false;
+  bool canPause = false;
+  bool canSeek = false;
+
+  bool operator==(const MprisState&) const = default;
+};
+
+namespace mpris {
+
+// The object path that stands for no track at all.
+QString noTrackId();
+QString trackId(const MprisTrack& track);
+QString statusName(MprisStatus status);
+QVariantMap metadata(const MprisTrack& track);
+
+// The bar's level as 0..1, and the bar position that gives a level.
+double volumeOfBar(int position);
+int barOfVolume(double volume);
+
+// True while the player has a medium taken up and open: the condition of the
+// step commands, under which the position may be read and moved.
+bool mediumInPlay(const QuorinApp& app);
+
+// paused: the service's own knowledge of the pause toggle, which the media
+// device does not report.
+MprisState readState(const QuorinApp& app, bool paused);
+
+// The Player properties that differ, by their D-Bus names.
+QVariantMap changedProperties(const MprisState& before, const MprisState& after);
+
+// The audio and video types the player opens, and the type of its lists.
+QStringList mimeTypes();
+
+}  // namespace mpris

@@ -1,0 +1,305 @@
+// The MPRIS service on the test's session bus, driven by the real client
+// playerctl while the windows run on fakes. Needs the bus that
+// scripts/with-test-services starts.
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/mpris_service.h"
+#include "playlist/list_box.h"
+#include "playlist/playlist_window.h"
+#include "support/test_bed.h"
+
+namespace {
+
+// Runs the event loop until cond holds; false when the time ran out first.
+bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 20000) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!cond()) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+// Runs a command line tool while the event loop goes on serving the bus.
+struct ToolResult {
+  int exitCode = -1;
+  QString out;
+};
+
+ToolResult runTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  ToolResult result;
+  if (!process.waitForStarted(5000)) {
+    ADD_FAILURE() << "cannot start " << program.toStdString();
+    return result;
+  }
+  if (!waitUntil([&] { return process.state() == QProcess::NotRunning; })) {
+    ADD_FAILURE() << program.toStdString() << " did not end";
+    process.kill();
+    process.waitForFinished(5000);
+    return result;
+  }
+  result.exitCode = process.exitCode();
+  result.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+  return result;
+}
+
+ToolResult playerctl(const QStringList& arguments) {
+  return runTool(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=quorin")} + arguments);
+}
+
+QString ask(const QStringList& arguments) {
+  const ToolResult r = playerctl(arguments);
+  EXPECT_EQ(r.exitCode, 0) << arguments.join(QLatin1Char(' ')).toStdString();
+  return r.out;
+}
+
+// playerctl exits before the service has run the command from its event loop.
+void processPending() { QCoreApplication::processEvents(); }
+
+class MprisServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+      GTEST_SKIP() << "no session bus; run under scripts/with-test-services";
+    bed.writeZeroSettingsFile();
+    bed.mixer.lines = {{QStringLiteral("Master"), 32768, 32768}, {QStringLiteral("PCM"), 32768, 32768}};
+    ASSERT_TRUE(bed.create());
+    bed.files.allPresent = true;
+    bed.media.defaultLength = 10000;
+    std::vector<std::pair<QString, QString>> entries;
+    for (int i = 0; i < 3; ++i)
+      entries.emplace_back(QStringLiteral("/music/track %1.mp3").arg(i), QStringLiteral("Track %1").arg(i));
+    fillPlaylist(bed.form2(), entries);
+    for (ListBox* list : {bed.form2()->ListBox1, bed.form2()->ListBox2}) list->selectRows({0});
+    service = std::make_unique<MprisService>(*bed.app, QDBusConnection::sessionBus());
+    ASSERT_TRUE(service->isRegistered());
+  }
+
+  void TearDown() override {
+    service.reset();
+    if (bed.app) {
+      EXPECT_TRUE(bed.dialogs.allShown()) << "an expected dialog was not shown";
+    }
+  }
+
+  // A command through playerctl, which may refuse what the player says it
+  // cannot do; the service runs it from the event loop.
+  void command(const QStringList& arguments) {
+    playerctl(arguments);
+    processPending();
+  }
+
+  TForm1* f() const { return bed.form1(); }
+
+  TestBed bed;
+  std::unique_ptr<MprisService> service;
+};
+
+TEST_F(MprisServiceTest, TransportCommandsRunTheWindowsCommands) {
+  using Mode = FakeMediaDevice::Mode;
+  struct Step {
+    const char* command;
+    QString file;  // the medium open afterwards
+    Mode mode;
+    const char* status;
+    int opens;  // opens so far
+  };
+  const QString t0 = QStringLiteral("/music/track 0.mp3");
+  const QString t1 = QStringLiteral("/music/track 1.mp3");
+  const Step steps[] = {
+      {"play", t0, Mode::Playing, "Playing", 1},
+      {"play", t0, Mode::Playing, "Playing", 1},  // already playing: nothing restarts
+      {"pause", t0, Mode::Paused, "Paused", 1},
+      {"pause", t0, Mode::Paused, "Paused", 1},   // already paused: stays paused
+      {"play", t0, Mode::Playing, "Playing", 1},  // resumes, does not reopen
+      {"play-pause", t0, Mode::Paused, "Paused", 1},
+      {"play-pause", t0, Mode::Playing, "Playing", 1},
+      {"next", t1, Mode::Playing, "Playing", 2},
+      {"previous", t0, Mode::Playing, "Playing", 3},
+      {"stop", QString(), Mode::Closed, "Stopped", 3},
+      {"play-pause", t0, Mode::Playing, "Playing", 4},  // from idle it plays
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    command({QString::fromLatin1(step.command)});
+    // The medium moves a little, so that Timer1's repeated play for a medium
+    // stuck at 0 does not undo a pause.
+    bed.media.advance(100);
+    int opens = 0;
+    for (const QString& call : bed.media.calls) opens += call.startsWith(QStringLiteral("open "));
+    EXPECT_EQ(opens, step.opens);
+    EXPECT_EQ(bed.media.mode, step.mode);
+    if (!step.file.isEmpty()) {
+      EXPECT_EQ(bed.media.openFile, step.file);
+    }
+    EXPECT_EQ(ask({QStringLiteral("status")}), QString::fromLatin1(step.status));
+  }
+}
+
+TEST_F(MprisServiceTest, NextAndPreviousDoNothingWhereTheListEnds) {
+  // Previous from the first entry and next from the last (loop off) would
+  // only stop: the service says it cannot go there and leaves playback alone.
+  command({QStringLiteral("play")});
+  command({QStringLiteral("previous")});
+  EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Playing);
+  EXPECT_EQ(f()->CurrentIndex, 0);
+
+  for (ListBox* list : {bed.form2()->ListBox1, bed.form2()->ListBox2}) list->selectRows({2});
+  command({QStringLiteral("next")});
+  EXPECT_EQ(f()->CurrentIndex, 0) << "next from the selected last entry";
+  EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Playing);
+
+  f()->SpeedButton1->click();  // loop mode: next wraps to the first entry
+  ASSERT_TRUE(f()->SpeedButton1->isChecked());
+  command({QStringLiteral("next")});
+  EXPECT_EQ(bed.media.openFile, QStringLiteral("/music/track 0.mp3"));
+  EXPECT_EQ(bed.media.calls.back(), QStringLiteral("play"));
+}
+
+TEST_F(MprisServiceTest, PositionIsReadAndSetOnlyForAnOpenMedium) {
+  command({QStringLiteral("position"), QStringLiteral("3")});
+  EXPECT_EQ(bed.media.currentPosition, 0) << "nothing is open: the jump does nothing";
+
+  command({QStringLiteral("play")});
+  bed.media.advance(1900);
+  // playerctl adds the time since it read the position.
+  EXPECT_NEAR(ask({QStringLiteral("position")}).toDouble(), 2.1, 0.5);
+
+  struct Jump {
+    QStringList arguments;
+    int64_t expected;
+  };
+  const Jump jumps[] = {
+      {{QStringLiteral("position"), QStringLiteral("5")}, 5000},   // SetPosition
+      {{QStringLiteral("position"), QStringLiteral("1+")}, 6000},  // Seek forward
+      {{QStringLiteral("position"), QStringLiteral("9-")}, 0},     // Seek back past the start
+      {{QStringLiteral("position"), QStringLiteral("11")}, 0},     // beyond the length: ignored
+  };
+  for (const Jump& jump : jumps) {
+    SCOPED_TRACE(jump.arguments.join(QLatin1Char(' ')).toStdString());
+    command(jump.arguments);
+    EXPECT_EQ(bed.media.currentPosition, jump.expected);
+    EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Playing) << "a playing medium plays on";
+  }
+
+  command({QStringLiteral("pause")});
+  command({QStringLiteral("position"), QStringLiteral("4")});
+  EXPECT_EQ(bed.media.currentPosition, 4000);
+  EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Paused) << "a paused medium stays paused";
+  EXPECT_EQ(ask({QStringLiteral("status")}), QStringLiteral("Paused"));
+}
+
+TEST_F(MprisServiceTest, VolumeIsTheVolumeBarsLevel) {
+  ASSERT_TRUE(f()->TrackBar2->isEnabled());
+  EXPECT_NEAR(ask({QStringLiteral("volume")}).toDouble(), 32768.0 / 65535, 1e-5);
+
+  command({QStringLiteral("volume"), QStringLiteral("0.25")});
+  EXPECT_EQ(f()->TrackBar2->value(), 65535 - 16384);
+  // The bar's own change handling sets the mixer's lines.
+  ASSERT_FALSE(bed.mixer.writes.empty());
+  EXPECT_TRUE(bed.mixer.writes.back().contains(QStringLiteral("16384"))) << bed.mixer.writes.back().toStdString();
+
+  command({QStringLiteral("volume"), QStringLiteral("1.5")});
+  EXPECT_EQ(f()->TrackBar2->value(), 0) << "beyond full is full";
+
+  // A bar without a usable mixer line cannot be moved from outside either.
+  f()->TrackBar2->setEnabled(false);
+  command({QStringLiteral("volume"), QStringLiteral("0.5")});
+  EXPECT_EQ(f()->TrackBar2->value(), 0);
+}
+
+TEST_F(MprisServiceTest, MetadataDescribesTheEntryInPlay) {
+  const QStringList format = {QStringLiteral("metadata"), QStringLiteral("--format"),
+                              QStringLiteral("{{mpris:trackid}}|{{xesam:title}}|{{xesam:url}}|{{mpris:length}}")};
+  // Idle: the entry that play would start, without a length.
+  for (ListBox* list : {bed.form2()->ListBox1, bed.form2()->ListBox2}) list->selectRows({1});
+  processPending();
+  EXPECT_EQ(ask(format), QStringLiteral("'/org/mirtel/quorin/entry/1'|Track 1|file:///music/track%201.mp3|"));
+
+  bed.media.lengths[QStringLiteral("/music/track 1.mp3")] = 123456;
+  command({QStringLiteral("play")});
+  EXPECT_EQ(ask(format), QStringLiteral("'/org/mirtel/quorin/entry/1'|Track 1|file:///music/track%201.mp3|123456000"));
+}
+
+TEST_F(MprisServiceTest, ChangesReachAListener) {
+  // playerctl --follow prints the status at once and again at every
+  // PropertiesChanged that carries it.
+  QProcess follower;
+  follower.start(QStringLiteral("playerctl"),
+                 {QStringLiteral("--player=quorin"), QStringLiteral("--follow"), QStringLiteral("status")});
+  ASSERT_TRUE(follower.waitForStarted(5000));
+  QString seen;
+  auto waitFor = [&](const QString& line) {
+    EXPECT_TRUE(waitUntil([&] {
+      seen += QString::fromUtf8(follower.readAllStandardOutput());
+      return seen.split(QLatin1Char('\n')).contains(line);
+    })) << "never saw " << line.toStdString() << " in " << seen.toStdString();
+    seen.clear();
+  };
+  waitFor(QStringLiteral("Stopped"));
+
+  command({QStringLiteral("play")});
+  waitFor(QStringLiteral("Playing"));
+  // Changes made in the windows are published too.
+  f()->SpeedButton9->click();
+  waitFor(QStringLiteral("Paused"));
+  f()->SpeedButton10->click();
+  waitFor(QStringLiteral("Stopped"));
+
+  follower.kill();
+  follower.waitForFinished(5000);
+}
+
+TEST_F(MprisServiceTest, ErrorsOfACommandGoToTheErrorBoxAndTheCallIsAnswered) {
+  // CurrentIndex beyond a shortened list: play meets the list's index error.
+  for (ListBox* list : {bed.form2()->ListBox1, bed.form2()->ListBox2}) list->clearSelection();
+  f()->CurrentIndex = 5;
+  bed.dialogs.expectError(QStringLiteral("List index out of bounds (5)"));
+  command({QStringLiteral("play")});
+  EXPECT_TRUE(waitUntil([&] { return bed.dialogs.allShown(); }));
+  EXPECT_EQ(ask({QStringLiteral("status")}), QStringLiteral("Stopped"));
+}
+
+TEST_F(MprisServiceTest, QuitClosesTheMainWindowAsItsCloseBoxDoes) {
+  const QStringList quit = {QStringLiteral("--session"), QStringLiteral("--type=method_call"),
+                            QStringLiteral("--dest=org.mpris.MediaPlayer2.quorin"),
+                            QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Quit")};
+  f()->show();
+  bed.form2()->PlaylistChanged = 1;
+  bed.dialogs.expectMessage(QStringLiteral("Cохранить измененный PLAYLIST?"), MessageAnswer::Cancel);
+  EXPECT_EQ(runTool(QStringLiteral("dbus-send"), quit).exitCode, 0);
+  EXPECT_TRUE(waitUntil([&] { return bed.dialogs.allShown(); }));
+  EXPECT_TRUE(f()->isVisible()) << "Cancel keeps the program running";
+
+  bed.form2()->PlaylistChanged = 0;
+  EXPECT_EQ(runTool(QStringLiteral("dbus-send"), quit).exitCode, 0);
+  EXPECT_TRUE(waitUntil([&] { return !f()->isVisible(); }));
+}
+
+TEST(MprisStart, WithoutASessionBusThereIsNoService) {
+  TestBed bed;
+  bed.writeZeroSettingsFile();
+  ASSERT_TRUE(bed.create());
+  const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  // The test bed's runtime folder holds no bus socket either.
+  EXPECT_EQ(startMprisService(*bed.app), nullptr);
+  if (!saved.isNull()) qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+}
+
+}  // namespace
