@@ -1,0 +1,180 @@
+// The ".qrl" association as XDG files in temporary folders, checked with the
+// real xdg-mime, update-mime-database and desktop-file-validate.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+#include "app/main_window.h"
+#include "platform/xdg_association_store.h"
+#include "support/test_bed.h"
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Расширение 'qrl' не связано с программой Mirtel Quorin. Связать?");
+const QString kType = QString::fromLatin1(xdg::kMimeType);
+const QString kOurs = QString::fromLatin1(xdg::kDesktopId);
+
+QString tool(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(30000);
+  if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// A program file that `which` accepts, as xdg-mime wants of a default.
+void makeProgram(const QString& path) {
+  writeBytes(path, "#!/bin/sh\n");
+  QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+}
+
+class Association : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP", "HOME"})
+      saved_.emplace_back(name, qgetenv(name));
+    qputenv("XDG_DATA_DIRS", "/usr/share");
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(bed_.tempPath(QStringLiteral("etc-xdg"))));
+    qputenv("HOME", QFile::encodeName(bed_.dir.path()));
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    bed_.writeZeroSettingsFile();
+    bed_.services->association = &store_;
+    makeProgram(program());
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value.isNull()) qunsetenv(name);
+      else qputenv(name, value);
+    }
+  }
+  QString program() const { return bed_.services->programPath; }
+  QString dataHome() const { return qEnvironmentVariable("XDG_DATA_HOME"); }
+  QString desktopEntry() const { return dataHome() + QStringLiteral("/applications/") + kOurs; }
+  QString mimeapps() const { return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"); }
+  QString icon() const { return dataHome() + QStringLiteral("/icons/hicolor/128x128/apps/mirtel-quorin.png"); }
+
+  // One start of the program's windows: the association check runs first.
+  void start(std::optional<MessageAnswer> answer = std::nullopt) {
+    TestBed& bed = bed_;
+    if (answer) bed.dialogs.expectMessage(kQuestion, *answer);
+    bed.app.reset();
+    ASSERT_TRUE(bed.create());
+    EXPECT_TRUE(bed.dialogs.allShown());
+    bed.app.reset();
+  }
+  size_t questions() const { return bed_.dialogs.messages.size(); }
+  QString queryDefault() const { return tool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), kType}); }
+  QString execLine() const {
+    for (const QByteArray& line : bytesOf(desktopEntry()).split('\n'))
+      if (line.startsWith("Exec=")) return QString::fromUtf8(line.mid(5));
+    return QString();
+  }
+
+  TestBed bed_;
+  XdgAssociationStore store_{[] { return QPixmap(128, 128); },
+                             [](const QString& mime) { QProcess::execute(QStringLiteral("update-mime-database"), {mime}); }};
+
+ private:
+  std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
+TEST_F(Association, TheFirstStartWritesEverythingSilentlyAndTheToolsAgree) {
+  start();
+  EXPECT_EQ(questions(), 0u);
+
+  const QString list = bed_.writeFile(QStringLiteral("songs.qrl"), "/a.mp3//A\r\n");
+  EXPECT_EQ(tool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), list}), kType);
+  EXPECT_EQ(queryDefault(), kOurs);
+  int status = -1;
+  const QString complaints = tool(QStringLiteral("desktop-file-validate"), {desktopEntry()}, &status);
+  EXPECT_EQ(status, 0) << complaints.toStdString();
+  EXPECT_EQ(execLine(), program() + QStringLiteral(" %f"));
+  EXPECT_EQ(QImage(icon()).size(), QSize(128, 128));
+  EXPECT_TRUE(tool(QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("-a"), QStringLiteral("standard::content-type"), list})
+                  .contains(kType));
+
+  // What we read now matches: the next starts only read.
+  QFile::remove(icon());
+  start();
+  start();
+  EXPECT_EQ(questions(), 0u);
+  EXPECT_FALSE(QFile::exists(icon())) << "a matching command leaves the rest alone";
+}
+
+TEST_F(Association, AMovedProgramIsAskedAboutAtEveryStartUntilYes) {
+  start();
+  bed_.services->programPath = bed_.tempPath(QStringLiteral("moved/quorin"));
+  makeProgram(program());
+  start(MessageAnswer::No);
+  start(MessageAnswer::No);
+  EXPECT_NE(execLine(), program() + QStringLiteral(" %f"));
+  start(MessageAnswer::Yes);
+  EXPECT_EQ(execLine(), program() + QStringLiteral(" %f"));
+  EXPECT_EQ(queryDefault(), kOurs);
+  start();
+  EXPECT_EQ(questions(), 3u);
+}
+
+TEST_F(Association, AnotherProgramsEntriesAreLeftAsTheyWere) {
+  start();
+  const QString other = dataHome() + QStringLiteral("/applications/other-player.desktop");
+  const QByteArray otherEntry =
+      "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %U\nMimeType=" + QFile::encodeName(kType) + ";\n";
+  writeBytes(other, otherEntry);
+  const QByteArray theirLists =
+      "[Default Applications]\n"
+      "text/plain=other-player.desktop\n" +
+      QFile::encodeName(kType) + "=other-player.desktop;\n"
+      "# a comment of theirs\n"
+      "\n"
+      "[Added Associations]\n"
+      "audio/mpeg=other-player.desktop;\n";
+  writeBytes(mimeapps(), theirLists);
+  ASSERT_EQ(queryDefault(), QStringLiteral("other-player.desktop"));
+
+  start(MessageAnswer::Yes);
+  EXPECT_EQ(queryDefault(), kOurs);
+  EXPECT_EQ(bytesOf(other), otherEntry);
+  QByteArray expected = theirLists;
+  expected.replace(QFile::encodeName(kType) + "=other-player.desktop;", QFile::encodeName(kType) + '=' + QFile::encodeName(kOurs));
+  EXPECT_EQ(bytesOf(mimeapps()), expected);
+}
+
+TEST_F(Association, AProgramPathWithReservedCharactersIsQuotedAndStillMatches) {
+  bed_.services->programPath = bed_.tempPath(QStringLiteral("my bin/quo$rin 100%"));
+  makeProgram(program());
+  start();
+  EXPECT_EQ(execLine(), QLatin1Char('"') + bed_.tempPath(QStringLiteral("my bin/quo\\\\$rin 100%%")) + QStringLiteral("\" %f"));
+  int status = -1;
+  const QString complaints = tool(QStringLiteral("desktop-file-validate"), {desktopEntry()}, &status);
+  EXPECT_EQ(status, 0) << complaints.toStdString();
+  start();
+  EXPECT_EQ(questions(), 0u);
+}
+
+TEST_F(Association, AFailedWriteIsReportedAndTheStartGoesOn) {
+  writeBytes(dataHome() + QStringLiteral("/applications"), "not a folder");
+  bed_.dialogs.expectError(QStringLiteral("Cannot create file ") + desktopEntry());
+  ASSERT_TRUE(bed_.create());
+  EXPECT_TRUE(bed_.dialogs.allShown());
+  EXPECT_FALSE(bed_.form1()->AppDir.isEmpty());
+  EXPECT_NE(bed_.aboutBox(), nullptr);
+}
+
+}  // namespace

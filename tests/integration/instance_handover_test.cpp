@@ -1,0 +1,297 @@
+// Two real processes: this test is the running instance (real windows on
+// fakes, the real channel), build/quorin started a second time hands over.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+
+#include "app/main_window.h"
+#include "platform/local_instance_channel.h"
+#include "playlist/list_box.h"
+#include "playlist/playlist_window.h"
+#include "support/test_bed.h"
+
+namespace {
+
+// The real channel, with what it hands to the window on the way.
+class RecordingChannel : public InstanceChannel {
+ public:
+  explicit RecordingChannel(Sleeper& sleeper) : real(sleeper) {}
+  bool claimFirstInstance() override { return real.claimFirstInstance(); }
+  void serve(HandOverHandlers handlers) override {
+    real.serve(HandOverHandlers{handlers.ready,
+                                [this, restore = handlers.restore] {
+                                  received << QStringLiteral("<restore>");
+                                  restore();
+                                },
+                                [this, open = handlers.openFile](const QString& name) {
+                                  received << name;
+                                  open(name);
+                                }});
+  }
+  void handOver(const QStringList& arguments) override { real.handOver(arguments); }
+  LocalInstanceChannel real;
+  QStringList received;
+};
+
+// Waits for a signal while the event loop runs; false when the guard ran out.
+template <class Sender, class Signal>
+bool waitFor(Sender* sender, Signal signal, int guardMs = 30000) {
+  QEventLoop loop;
+  bool fired = false;
+  QObject::connect(sender, signal, &loop, [&] {
+    fired = true;
+    loop.quit();
+  });
+  QTimer::singleShot(guardMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  return fired;
+}
+
+struct RunningInstance {
+  explicit RunningInstance(bool create = true) : channel(bed.sleeper) {
+    bed.writeZeroSettingsFile();
+    bed.services->instance = &channel;
+    if (create) EXPECT_TRUE(bed.create());
+  }
+  // Starts build/quorin with these arguments in folder and waits until it ended.
+  int secondStart(const QStringList& arguments, const QString& folder = {}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), bed.dir.path());
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setWorkingDirectory(folder.isEmpty() ? bed.dir.path() : folder);
+    process.start(QStringLiteral(QUORIN_BINARY), arguments);
+    if (!waitFor(&process, &QProcess::finished)) {
+      process.kill();
+      process.waitForFinished();
+      ADD_FAILURE() << "the second instance did not end";
+      return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+  QString list(const QString& name, const QByteArray& bytes) { return bed.writeFile(name, bytes); }
+  QStringList paths() const { return bed.form2()->ListBox1->items(); }
+
+  TestBed bed;
+  RecordingChannel channel;
+};
+
+class HandOver : public ::testing::Test {
+ protected:
+  void SetUp() override { t.bed.files.allPresent = false; }
+  // Names the receiver finds present.
+  void present(const QString& path) { t.bed.files.present.insert(path); }
+  RunningInstance t;
+};
+
+TEST_F(HandOver, TwoListsArriveInOrderAndTheSecondWins) {
+  const QString first = t.list(QStringLiteral("first.qrl"), "/a.mp3//A\r\n");
+  const QString second = t.list(QStringLiteral("second.qrl"), "/b.mp3//B\r\n/c.mp3//C\r\n");
+  present(first);
+  present(second);
+  EXPECT_EQ(t.secondStart({first, second}), 0);
+  EXPECT_EQ(t.channel.received, QStringList({QStringLiteral("<restore>"), first, second}));
+  EXPECT_EQ(t.paths(), QStringList({QStringLiteral("/b.mp3"), QStringLiteral("/c.mp3")}));
+  EXPECT_EQ(t.bed.form2()->windowTitle(), QStringLiteral("Quorin - PlayList - second.qrl"));
+  EXPECT_EQ(t.bed.form2()->ListBox1->selectedRows(), std::vector<int>{0});
+}
+
+TEST_F(HandOver, NoArgumentOnlyBringsTheRunningWindowBack) {
+  t.bed.app->showMainWindow();
+  t.bed.form1()->setWindowState(Qt::WindowMinimized);  // the tray option is off
+  ASSERT_TRUE(t.bed.form1()->windowState() & Qt::WindowMinimized);
+  EXPECT_EQ(t.secondStart({}), 0);
+  EXPECT_EQ(t.channel.received, QStringList{QStringLiteral("<restore>")});
+  EXPECT_FALSE(t.bed.form1()->windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(t.bed.form1()->isVisible());
+}
+
+TEST_F(HandOver, MissingAndMediaFiles) {
+  fillPlaylist(t.bed.form2(), {{QStringLiteral("/old.mp3"), QStringLiteral("Old")}});
+  const QString missing = t.bed.tempPath(QStringLiteral("missing.qrl"));
+  EXPECT_EQ(t.secondStart({missing}), 0);
+  EXPECT_EQ(t.channel.received.last(), missing);
+  EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/old.mp3")});
+
+  const QString song = t.list(QStringLiteral("song.mp3"), QByteArray("ID3\x03 some audio bytes", 21));
+  present(song);
+  EXPECT_EQ(t.secondStart({song}), 0);
+  EXPECT_TRUE(t.paths().isEmpty());
+  EXPECT_EQ(t.bed.form2()->windowTitle(), QStringLiteral("Quorin - PlayList - song.mp3"));
+}
+
+TEST_F(HandOver, ARelativeNameMeansTheFileWhereTheSecondStartRan) {
+  const QString there = t.list(QStringLiteral("elsewhere/rel.qrl"), "/there.mp3//There\r\n");
+  t.list(QStringLiteral("rel.qrl"), "/wrong.mp3//Wrong\r\n");  // beside the running instance
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(t.bed.dir.path()));
+  present(there);
+  EXPECT_EQ(t.secondStart({QStringLiteral("rel.qrl")}, QFileInfo(there).absolutePath()), 0);
+  QDir::setCurrent(before);
+  EXPECT_EQ(t.channel.received.last(), there);
+  EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/there.mp3")});
+}
+
+TEST_F(HandOver, ANameOfAnyLengthArrivesWhole) {
+  QString folder;
+  for (int i = 0; i < 6; ++i) folder += QLatin1Char('/') + QString(200, QChar(u'a' + i));
+  const QString name = t.list(folder.mid(1) + QStringLiteral("/long.qrl"), "/long.mp3//Long\r\n");
+  ASSERT_GT(name.size(), 1200);
+  present(name);
+  EXPECT_EQ(t.secondStart({name}), 0);
+  EXPECT_EQ(t.channel.received.last(), name);
+  EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/long.mp3")});
+}
+
+TEST_F(HandOver, UnsavedChangesAreAskedAboutWithEachAnswer) {
+  struct Case {
+    MessageAnswer answer;
+    QStringList after;
+  };
+  const QString incoming = t.list(QStringLiteral("incoming.qrl"), "/new.mp3//New\r\n");
+  present(incoming);
+  for (const Case& c : {Case{MessageAnswer::Cancel, {QStringLiteral("/mine.mp3")}},
+                        Case{MessageAnswer::No, {QStringLiteral("/new.mp3")}},
+                        Case{MessageAnswer::Yes, {QStringLiteral("/new.mp3")}}}) {
+    fillPlaylist(t.bed.form2(), {{QStringLiteral("/mine.mp3"), QStringLiteral("Mine")}});
+    t.bed.form2()->PlaylistFileName = t.bed.tempPath(QStringLiteral("mine.qrl"));
+    t.bed.form2()->PlaylistChanged = 1;
+    QFile::remove(t.bed.form2()->PlaylistFileName);
+    t.bed.dialogs.expectMessage(QStringLiteral("Cохранить измененный PLAYLIST?"), c.answer);
+    EXPECT_EQ(t.secondStart({incoming}), 0);
+    EXPECT_TRUE(t.bed.dialogs.allShown());
+    EXPECT_EQ(t.paths(), c.after) << int(c.answer);
+    EXPECT_EQ(QFile::exists(t.bed.tempPath(QStringLiteral("mine.qrl"))), c.answer == MessageAnswer::Yes)
+        << int(c.answer);
+  }
+}
+
+TEST(HandOverLock, AKilledInstanceNeverBlocksTheNextStart) {
+  RunningInstance t(false);
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  // A real first instance; it is killed once it serves.
+  QProcess first;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("HOME"), t.bed.dir.path());
+  first.setProcessEnvironment(env);
+  first.setProcessChannelMode(QProcess::ForwardedChannels);
+  QFileSystemWatcher watcher({runtime});
+  first.start(QStringLiteral(QUORIN_BINARY), {});
+  ASSERT_TRUE(first.waitForStarted());
+  LocalInstanceChannel probe(t.bed.sleeper, runtime);
+  while (!QFile::exists(probe.socketPath()))
+    ASSERT_TRUE(waitFor(&watcher, &QFileSystemWatcher::directoryChanged)) << "the first instance never served";
+  EXPECT_FALSE(probe.claimFirstInstance()) << "the first instance holds the lock";
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished());
+  // Its lock file and socket file are still there; neither blocks.
+  EXPECT_TRUE(QFile::exists(probe.lockPath()));
+  ASSERT_TRUE(t.bed.create());
+  const QString list = t.list(QStringLiteral("after.qrl"), "/after.mp3//After\r\n");
+  t.bed.files.present.insert(list);
+  EXPECT_EQ(t.secondStart({list}), 0);
+  EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/after.mp3")});
+}
+
+// A sleeper for a second start on another thread: its first pause lets the
+// first instance begin serving, as one that was still starting would.
+class ServeOnFirstPause : public Sleeper {
+ public:
+  void sleepMs(int) override {
+    if (pauses++ == 0) {
+      emit_();
+      served.acquire();
+    }
+  }
+  std::function<void()> emit_;
+  QSemaphore served;
+  int pauses = 0;
+};
+
+TEST(HandOverLock, ASecondStartWaitsForAFirstThatIsStillStarting) {
+  TestBed bed;
+  LocalInstanceChannel first(bed.sleeper);
+  ASSERT_TRUE(first.claimFirstInstance());
+  QStringList received;
+  QObject context;
+  ServeOnFirstPause pause;
+  pause.emit_ = [&] {
+    QMetaObject::invokeMethod(&context, [&] {
+      first.serve(HandOverHandlers{{}, [&] { received << QStringLiteral("<restore>"); },
+                                   [&](const QString& name) { received << name; }});
+      pause.served.release();
+    });
+  };
+  LocalInstanceChannel second(pause);
+  QThread* sender = QThread::create([&] {
+    EXPECT_FALSE(second.claimFirstInstance());
+    second.handOver({QStringLiteral("/x/one.qrl"), QStringLiteral("/x/two.qrl")});
+  });
+  sender->start();
+  ASSERT_TRUE(waitFor(sender, &QThread::finished));
+  sender->wait();
+  delete sender;
+  EXPECT_EQ(pause.pauses, 1);
+  EXPECT_EQ(received, QStringList({QStringLiteral("<restore>"), QStringLiteral("/x/one.qrl"), QStringLiteral("/x/two.qrl")}));
+}
+
+// Raw bytes against a serving instance: what it answers, and whether it hangs up.
+struct RawPeer {
+  explicit RawPeer(const QString& path) {
+    socket.connectToServer(path);
+    EXPECT_TRUE(socket.waitForConnected(5000));
+  }
+  // Sends bytes and waits for an answer byte or the end of the connection.
+  QByteArray exchange(const QByteArray& bytes) {
+    socket.write(bytes);
+    socket.flush();
+    QEventLoop loop;
+    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    if (socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState) loop.exec();
+    return socket.readAll();
+  }
+  QLocalSocket socket;
+};
+
+TEST(HandOverLock, MalformedAndOversizedMessagesAreDroppedWithoutHarm) {
+  TestBed bed;
+  LocalInstanceChannel first(bed.sleeper);
+  ASSERT_TRUE(first.claimFirstInstance());
+  QStringList received;
+  first.serve(HandOverHandlers{{}, [] {}, [&](const QString& name) { received << name; }});
+
+  QByteArray garbage(4, '\0');
+  qToBigEndian<quint32>(5, garbage.data());
+  garbage += "\xff\xff\xff\xff\xff";
+  RawPeer peer(first.socketPath());
+  EXPECT_EQ(peer.exchange(garbage), QByteArray("N"));
+  // The same connection goes on working.
+  EXPECT_EQ(peer.exchange(instance::encodeMessage(instance::MessageKind::File, QStringLiteral("/ok.qrl"))), QByteArray("A"));
+
+  RawPeer greedy(first.socketPath());
+  QByteArray huge(4, '\0');
+  qToBigEndian<quint32>(quint32(instance::kMaxMessageBytes) + 1, huge.data());
+  EXPECT_EQ(greedy.exchange(huge + QByteArray(1000, 'x')), QByteArray());
+  EXPECT_NE(greedy.socket.state(), QLocalSocket::ConnectedState) << "an oversized message ends the connection";
+
+  RawPeer next(first.socketPath());
+  EXPECT_EQ(next.exchange(instance::encodeMessage(instance::MessageKind::File, QStringLiteral("/next.qrl"))), QByteArray("A"));
+  EXPECT_EQ(received, QStringList({QStringLiteral("/ok.qrl"), QStringLiteral("/next.qrl")}));
+}
+
+}  // namespace
