@@ -1,0 +1,170 @@
+// The real program with a stored settings file: the last playlist is opened,
+// the stored language shows in the hints (read as a screen reader does), and
+// closing the main window leaves the file as it was, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "support/program_under_test.h"
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// A settings record made by hand: English, a 10-point Arial, the given last
+// playlist, and bytes in the padding and behind the strings that no field
+// claims, so that any rewrite of them shows.
+QByteArray storedRecord(const QString& lastPlaylist) {
+  QByteArray b(2076, '\0');
+  auto put = [&b](int at, const QByteArray& s) {
+    b[at] = char(s.size());
+    b.replace(at + 1, s.size(), s);
+  };
+  for (int i = 0; i < 2076; i += 97) b[i] = char(0x40 + i % 23);  // remains everywhere
+  put(0, "Arial");
+  b[256] = char(10);
+  b[257] = char(1);  // English
+  put(258, lastPlaylist.toUtf8());
+  put(514, "/media");
+  put(770, "/lists");
+  b[1026] = char(0);
+  b[1027] = char(0);
+  b[1028] = char(2);
+  b[1029] = char(0xA5);  // padding
+  b[1030] = char(0x20);
+  b[1031] = char(0x03);
+  b[1032] = char(0x58);
+  b[1033] = char(0x02);
+  b[1034] = char(0);
+  b[1035] = char(0x5A);  // padding
+  for (int at : {1052, 1308, 1564, 1820}) put(at, "Reserv");
+  return b;
+}
+
+// Reads the names of the program's buttons over AT-SPI, as a screen reader does.
+class ScreenReader {
+ public:
+  ScreenReader() {
+    if (!QFileInfo::exists(QString::fromLatin1(kLauncher)) || !QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+      return;
+    launcher_.start(QString::fromLatin1(kLauncher), {QStringLiteral("--launch-immediately")});
+    if (!launcher_.waitForStarted(5000)) return;
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+      QProcess ask;
+      ask.start(QStringLiteral("dbus-send"),
+                {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.a11y.Bus"),
+                 QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus.GetAddress")});
+      if (ask.waitForFinished(2000) && ask.exitCode() == 0) {
+        ready_ = true;
+        return;
+      }
+    }
+  }
+  ~ScreenReader() {
+    if (launcher_.state() == QProcess::NotRunning) return;
+    launcher_.terminate();
+    if (!launcher_.waitForFinished(3000)) launcher_.kill();
+  }
+  bool ready() const { return ready_; }
+
+  // The names of the push buttons, check boxes and sliders of the "quorin" application.
+  QStringList controlNames() const {
+    static const char* script =
+        "import pyatspi\n"
+        "def walk(n):\n"
+        "    if n.getRoleName() in ('push button', 'check box', 'slider'): print(n.name)\n"
+        "    for c in n: walk(c)\n"
+        "for app in pyatspi.Registry.getDesktop(0):\n"
+        "    if app is not None and app.name == 'quorin': walk(app)\n";
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script)});
+    if (!probe.waitForFinished(15000)) {
+      probe.kill();
+      probe.waitForFinished(1000);
+      return {};
+    }
+    return QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+
+  // Polls until every name shows or the time is up; returns what showed last.
+  QStringList waitForNames(const QStringList& wanted, int timeoutMs) const {
+    QDeadlineTimer deadline(timeoutMs);
+    QStringList names;
+    do {
+      names = controlNames();
+      bool all = true;
+      for (const QString& name : wanted) all = all && names.contains(name);
+      if (all) break;
+    } while (!deadline.hasExpired());
+    return names;
+  }
+
+ private:
+  static constexpr const char* kLauncher = "/usr/libexec/at-spi-bus-launcher";
+  QProcess launcher_;
+  bool ready_ = false;
+};
+
+TEST(SettingsE2E, StoredSettingsAreAppliedAndSurviveTheCloseUnchanged) {
+  if (!ProgramUnderTest::desktopAvailable()) GTEST_SKIP() << "needs the test desktop (scripts/with-test-services)";
+  ProgramUnderTest program;
+  const QString list = program.path(QStringLiteral("lists/e2e.qrl"));
+  writeBytes(list, "/m/a.mp3//First\r\n/m/b.mp3//Second\r\n");
+  const QString settings = program.settingsFolder() + QStringLiteral("/Mirtel Quorin.ini");
+  const QByteArray stored = storedRecord(list);
+  writeBytes(settings, stored);
+
+  ScreenReader reader;
+  program.environment().insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+  program.start();
+  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
+  EXPECT_TRUE(program.waitForWindow(QStringLiteral("Quorin - PlayList - e2e.qrl"), 15000)) << "the last playlist is opened";
+
+  if (reader.ready()) {
+    const QStringList english = {QStringLiteral("Play"),          QStringLiteral("Show\\hide PLAYLIST"),
+                                 QStringLiteral("Volume"),        QStringLiteral("Single"),
+                                 QStringLiteral("Load PLAYLIST"), QStringLiteral("Save PLAYLIST as ... "),
+                                 QStringLiteral("Mive DOWN"),     QStringLiteral("Sorting by pathes")};
+    const QStringList names = reader.waitForNames(english, 20000);
+    for (const QString& name : english) EXPECT_TRUE(names.contains(name)) << name.toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("Воспроизведение")));
+  } else {
+    ADD_FAILURE() << "AT-SPI is not available: the hints could not be read";
+  }
+
+  program.closeWindow(QStringLiteral("Mirtel Quorin"));
+  ASSERT_TRUE(program.waitForExit(15000));
+  EXPECT_EQ(program.process().exitCode(), 0);
+  EXPECT_EQ(readBytes(settings), stored) << "the close stores what was read";
+}
+
+TEST(SettingsE2E, RunWithAMediaArgumentKeepsTheStoredSettings) {
+  if (!ProgramUnderTest::desktopAvailable()) GTEST_SKIP() << "needs the test desktop (scripts/with-test-services)";
+  ProgramUnderTest program;
+  const QString settings = program.settingsFolder() + QStringLiteral("/Mirtel Quorin.ini");
+  const QByteArray stored = storedRecord(program.path(QStringLiteral("lists/e2e.qrl")));
+  writeBytes(settings, stored);
+  program.start({program.path(QStringLiteral("no-such-song.mp3"))});
+  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
+  program.closeWindow(QStringLiteral("Mirtel Quorin"));
+  ASSERT_TRUE(program.waitForExit(15000));
+  EXPECT_EQ(readBytes(settings), stored);
+}
+
+}  // namespace
