@@ -2,23 +2,9 @@
 
 #include <QtGlobal>
 
-#include "platform/errors.h"
-
-namespace {
-// Placeholder until the libmpv/FluidSynth device lands: opens nothing.
-class UnavailableMediaDevice : public MediaDevice {
- public:
-  void open(const QString&) override { throw QuorinError(QStringLiteral("No media device")); }
-  bool isOpen() const override { return false; }
-  int64_t length() const override { throw QuorinError(QStringLiteral("No medium is open")); }
-  int64_t position() const override { throw QuorinError(QStringLiteral("No medium is open")); }
-  void seek(int64_t) override {}
-  void play() override {}
-  void pauseToggle() override { throw QuorinError(QStringLiteral("No medium is open")); }
-  void close() override {}
-  void setAutoRewind(bool) override {}
-};
-}  // namespace
+#include "platform/fluidsynth_media_device.h"
+#include "platform/mpv_media_device.h"
+#include "platform/switching_media_device.h"
 
 MediaDeviceOptions mediaDeviceOptionsFromEnvironment() {
   MediaDeviceOptions options;
@@ -28,6 +14,14 @@ MediaDeviceOptions mediaDeviceOptionsFromEnvironment() {
   return options;
 }
 
-std::unique_ptr<MediaDevice> createMediaDevice(const MediaDeviceOptions&) {
-  return std::make_unique<UnavailableMediaDevice>();
+std::unique_ptr<MediaDevice> createMediaDevice(const MediaDeviceOptions& options) {
+  return std::make_unique<SwitchingMediaDevice>(
+      [options]() -> std::unique_ptr<MediaDevice> {
+        return std::make_unique<MpvMediaDevice>(
+            MpvMediaDevice::Options{options.audioOutput, options.videoOutput, options.openTimeoutMs});
+      },
+      [options]() -> std::unique_ptr<MediaDevice> {
+        return std::make_unique<FluidSynthMediaDevice>(
+            FluidSynthMediaDevice::Options{options.audioOutput, options.soundFont});
+      });
 }

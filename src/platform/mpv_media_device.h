@@ -1,0 +1,82 @@
+#pragma once
+// The media device for every kind but MIDI: one libmpv core for the whole
+// run, created at the first open. Video shows in a top-level window of the
+// device's own, titled with the file's full path.
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "platform/media_device.h"
+
+struct mpv_handle;
+struct mpv_event;
+class QWidget;
+
+class MpvMediaDevice : public QObject, public MediaDevice {
+  Q_OBJECT
+ public:
+  struct Options {
+    QString audioOutput;  // mpv "ao"; empty: mpv's default
+    QString videoOutput;  // mpv "vo"; empty: gpu, falling back to x11
+    int openTimeoutMs = 10000;
+  };
+  explicit MpvMediaDevice(Options options);
+  ~MpvMediaDevice() override;
+
+  void open(const QString& fileName) override;
+  bool isOpen() const override { return mode_ != Mode::Closed; }
+  int64_t length() const override;
+  int64_t position() const override;
+  void seek(int64_t position) override;
+  void play() override;
+  void pauseToggle() override;
+  void close() override;
+  void setAutoRewind(bool on) override { autoRewind_ = on; }
+
+  // The window video plays in; null until the first video was opened.
+  QWidget* videoWindow() const { return videoWindow_.get(); }
+
+ private:
+  enum class Mode { Closed, Stopped, Playing, Paused };
+  // What the events have told about the file being opened or played.
+  struct Entry {
+    int64_t id = -1;
+    bool started = false;
+    bool loaded = false;
+    bool restarted = false;
+    bool ended = false;
+    int error = 0;           // mpv error code of an end by failure
+    bool redirected = false;  // a playlist or folder
+  };
+
+  void ensureCore();
+  void drainEvents();
+  void handleEvent(const mpv_event& event);
+  void waitForLoad(const QString& fileName);
+  void failOpen(const QString& text);
+  void inspectTracks(bool& audio, bool& video, bool& picture) const;
+  void showVideoWindow(const QString& title);
+  void keepWorkingVideoOutput();
+  bool readFlag(const char* name) const;
+  std::optional<double> readDouble(const char* name) const;
+  void setPause(bool pause);
+  void requireOpen() const;
+  bool atEnd() const;
+
+  Options options_;
+  mpv_handle* mpv_ = nullptr;
+  std::unique_ptr<QWidget> videoWindow_;
+  std::atomic<bool> drainQueued_{false};
+  Entry entry_;
+  Mode mode_ = Mode::Closed;
+  int64_t lengthMs_ = 0;
+  bool eofReached_ = false;
+  bool seekPending_ = false;
+  mutable std::optional<int64_t> seekTarget_;  // stands while paused after a seek or a pause
+  bool autoRewind_ = true;
+  bool audioWanted_ = false;
+  bool videoOutputSettled_ = false;
+};

@@ -1,0 +1,45 @@
+#include "platform/switching_media_device.h"
+
+#include "platform/errors.h"
+
+SwitchingMediaDevice::SwitchingMediaDevice(Maker general, Maker midi)
+    : makeGeneral_(std::move(general)), makeMidi_(std::move(midi)) {}
+
+bool SwitchingMediaDevice::isMidiFile(const QString& fileName) {
+  return fileName.endsWith(QLatin1String(".mid"), Qt::CaseInsensitive) ||
+         fileName.endsWith(QLatin1String(".rmi"), Qt::CaseInsensitive);
+}
+
+void SwitchingMediaDevice::open(const QString& fileName) {
+  close();
+  std::unique_ptr<MediaDevice>& device = isMidiFile(fileName) ? midi_ : general_;
+  if (!device) {
+    device = isMidiFile(fileName) ? makeMidi_() : makeGeneral_();
+    device->setAutoRewind(autoRewind_);
+  }
+  current_ = device.get();
+  current_->open(fileName);
+}
+
+MediaDevice& SwitchingMediaDevice::current() const {
+  if (!current_ || !current_->isOpen()) throw QuorinError(QStringLiteral("No medium is open"));
+  return *current_;
+}
+
+bool SwitchingMediaDevice::isOpen() const { return current_ && current_->isOpen(); }
+int64_t SwitchingMediaDevice::length() const { return current().length(); }
+int64_t SwitchingMediaDevice::position() const { return current().position(); }
+void SwitchingMediaDevice::seek(int64_t position) { current().seek(position); }
+void SwitchingMediaDevice::play() { current().play(); }
+void SwitchingMediaDevice::pauseToggle() { current().pauseToggle(); }
+
+void SwitchingMediaDevice::close() {
+  if (current_) current_->close();
+  current_ = nullptr;
+}
+
+void SwitchingMediaDevice::setAutoRewind(bool on) {
+  autoRewind_ = on;
+  if (general_) general_->setAutoRewind(on);
+  if (midi_) midi_->setAutoRewind(on);
+}

@@ -1,0 +1,255 @@
+// The real media device: libmpv and FluidSynth playing media the tests make.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QWidget>
+#include <sys/stat.h>
+
+#include "platform/errors.h"
+#include "platform/media_device_factory.h"
+#include "support/media_fixtures.h"
+
+namespace {
+
+// Under the test services sound goes to their PulseAudio null sink; video
+// into a real X window when Qt runs on the X server.
+MediaDeviceOptions testOptions(int openTimeoutMs = 10000) {
+  MediaDeviceOptions options;
+  options.audioOutput = qEnvironmentVariableIsSet("PULSE_SERVER") ? QStringLiteral("pulse") : QStringLiteral("null");
+  options.videoOutput =
+      QGuiApplication::platformName() == QLatin1String("xcb") ? QStringLiteral("gpu,x11") : QStringLiteral("null");
+  options.openTimeoutMs = openTimeoutMs;
+  return options;
+}
+
+struct Medium {
+  const char* name;
+  std::function<QString()> make;
+  int64_t length;
+  int64_t tolerance;  // containers and encoders pad a little
+};
+
+const std::vector<Medium>& media() {
+  static const std::vector<Medium> list = {
+      {"wav", [] { return MediaFixtures::tone(2.0, 440, QStringLiteral("wav")); }, 2000, 5},
+      {"mp3", [] { return MediaFixtures::tone(2.0, 440, QStringLiteral("mp3")); }, 2000, 60},
+      {"ogg", [] { return MediaFixtures::tone(2.0, 440, QStringLiteral("ogg")); }, 2000, 5},
+      {"flac", [] { return MediaFixtures::tone(2.0, 440, QStringLiteral("flac")); }, 2000, 5},
+      {"mp4", [] { return MediaFixtures::video(2.0, QStringLiteral("mp4")); }, 2000, 60},
+      {"avi", [] { return MediaFixtures::video(2.0, QStringLiteral("avi")); }, 2000, 60},
+      {"mid", [] { return MediaFixtures::midi(QStringLiteral("mid")); }, MediaFixtures::midiLengthMs, 0},
+      {"rmi", [] { return MediaFixtures::midi(QStringLiteral("rmi")); }, MediaFixtures::midiLengthMs, 0},
+  };
+  return list;
+}
+
+QString make(const Medium& m) {
+  const QString path = m.make();
+  EXPECT_FALSE(path.isEmpty()) << "could not make the " << m.name << " test file";
+  return path;
+}
+
+QString openErrorOf(MediaDevice& device, const QString& path) {
+  try {
+    device.open(path);
+  } catch (const QuorinError& e) {
+    return e.text();
+  }
+  return QString();
+}
+
+QWidget* topLevelTitled(const QString& title) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == title) return w;
+  return nullptr;
+}
+
+class MediaDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device = createMediaDevice(testOptions());
+    device->setAutoRewind(false);
+  }
+  std::unique_ptr<MediaDevice> device;
+};
+
+}  // namespace
+
+TEST_F(MediaDeviceTest, EveryKindOpensStoppedAtZeroWithItsLength) {
+  for (const Medium& m : media()) {
+    SCOPED_TRACE(m.name);
+    const QString path = make(m);
+    ASSERT_NO_THROW(device->open(path));
+    EXPECT_TRUE(device->isOpen());
+    EXPECT_NEAR(double(device->length()), double(m.length), double(m.tolerance));
+    EXPECT_EQ(device->position(), 0);
+    device->pauseToggle();  // a stopped medium neither pauses nor starts
+    EXPECT_EQ(device->position(), 0);
+  }
+  device->close();
+  EXPECT_FALSE(device->isOpen());
+}
+
+TEST_F(MediaDeviceTest, PlayAdvancesThePositionAndPauseTogglesIt) {
+  for (const char* kind : {"wav", "mp4", "mid"}) {
+    SCOPED_TRACE(kind);
+    const Medium& m = *std::find_if(media().begin(), media().end(),
+                                    [&](const Medium& x) { return qstrcmp(x.name, kind) == 0; });
+    device->open(make(m));
+    device->play();
+    ASSERT_TRUE(waitUntil([&] { return device->position() >= 300; }, 5000)) << device->position();
+
+    device->pauseToggle();
+    const int64_t paused = device->position();
+    EXPECT_LT(paused, device->length());
+    EXPECT_FALSE(waitUntil([&] { return device->position() != paused; }, 300)) << "moved while paused";
+
+    device->pauseToggle();
+    EXPECT_TRUE(waitUntil([&] { return device->position() >= paused + 200; }, 5000)) << device->position();
+    EXPECT_LE(device->position(), device->length());
+  }
+}
+
+TEST_F(MediaDeviceTest, SeekHoldsTheTargetWhilePausedAndPlaysOnFromIt) {
+  for (const char* kind : {"wav", "mp3", "avi", "rmi"}) {
+    SCOPED_TRACE(kind);
+    const Medium& m = *std::find_if(media().begin(), media().end(),
+                                    [&](const Medium& x) { return qstrcmp(x.name, kind) == 0; });
+    device->open(make(m));
+    device->seek(1000);
+    EXPECT_EQ(device->position(), 1000);
+    EXPECT_FALSE(waitUntil([&] { return device->position() != 1000; }, 300)) << "moved after a seek";
+
+    device->play();
+    ASSERT_TRUE(waitUntil([&] { return device->position() >= 1200; }, 5000)) << device->position();
+
+    // A seek while playing pauses there too; seeks are kept within the medium.
+    device->seek(500);
+    EXPECT_EQ(device->position(), 500);
+    device->seek(-300);
+    EXPECT_EQ(device->position(), 0);
+    device->seek(device->length() + 5000);
+    EXPECT_EQ(device->position(), device->length());
+  }
+}
+
+TEST_F(MediaDeviceTest, PlayReachesTheLengthAndAtTheEndStartsNothing) {
+  const std::vector<std::pair<const char*, std::function<QString()>>> cases = {
+      {"wav", [] { return MediaFixtures::tone(0.6, 660, QStringLiteral("wav")); }},
+      {"mp3", [] { return MediaFixtures::tone(0.6, 660, QStringLiteral("mp3")); }},
+      {"mp4", [] { return MediaFixtures::video(0.6, QStringLiteral("mp4")); }},
+      {"mid", [] { return MediaFixtures::midi(QStringLiteral("mid")); }},
+  };
+  for (const auto& [kind, makeFile] : cases) {
+    SCOPED_TRACE(kind);
+    const QString path = makeFile();
+    ASSERT_FALSE(path.isEmpty());
+    device->open(path);
+    const int64_t length = device->length();
+    // The position reaches the length exactly: the end rule of a MIDI
+    // file waits for nothing less.
+    if (QByteArray(kind) == "mid") device->seek(length - 400);
+    device->play();
+    ASSERT_TRUE(waitUntil([&] { return device->position() == length; }, 8000)) << device->position();
+
+    device->play();
+    device->pauseToggle();
+    EXPECT_FALSE(waitUntil([&] { return device->position() != length; }, 300));
+
+    // A seek to the very end, then play: still nothing starts.
+    device->seek(0);
+    device->seek(length);
+    device->play();
+    EXPECT_FALSE(waitUntil([&] { return device->position() != length; }, 300));
+  }
+}
+
+TEST_F(MediaDeviceTest, WhatIsNotMediaFailsWithATextAndLeavesTheDeviceUsable) {
+  const QString tone = MediaFixtures::tone(2.0, 440, QStringLiteral("wav"));
+  const std::vector<std::pair<const char*, QString>> cases = {
+      {"text named .mp3", MediaFixtures::file(QStringLiteral("bad/text.mp3"), "this is no music\n")},
+      {"empty .mp3", MediaFixtures::file(QStringLiteral("bad/empty.mp3"), {})},
+      {"empty .wav", MediaFixtures::file(QStringLiteral("bad/empty.wav"), {})},
+      {"folder", MediaFixtures::folder()},
+      {"folder named .avi", QFileInfo(MediaFixtures::file(QStringLiteral("bad/clip.avi/x"), "x")).absolutePath()},
+      {"picture", MediaFixtures::image()},
+      {"playlist named .mp3",
+       MediaFixtures::file(QStringLiteral("bad/list.mp3"), QByteArray("#EXTM3U\n") + tone.toUtf8() + "\n" + tone.toUtf8() + "\n")},
+      {"text named .mid", MediaFixtures::file(QStringLiteral("bad/text.mid"), "this is no music either\n")},
+      {"empty .rmi", MediaFixtures::file(QStringLiteral("bad/empty.rmi"), {})},
+      {"wave named .rmi", MediaFixtures::truncated(tone, 4096, QStringLiteral("bad/wave.rmi"))},
+      {"missing file", MediaFixtures::folder() + QStringLiteral("/bad/nothing-here.ogg")},
+  };
+  for (const auto& [name, path] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(path.isEmpty());
+    device->open(tone);  // a failed open leaves nothing open, not even the medium before
+    EXPECT_FALSE(openErrorOf(*device, path).isEmpty());
+    EXPECT_FALSE(device->isOpen());
+    EXPECT_THROW(device->length(), QuorinError);
+    EXPECT_THROW(device->position(), QuorinError);
+    EXPECT_THROW(device->pauseToggle(), QuorinError);
+    EXPECT_EQ(topLevelTitled(path), nullptr);
+  }
+  ASSERT_NO_THROW(device->open(tone));
+  EXPECT_NEAR(double(device->length()), 2000.0, 5.0);
+}
+
+TEST_F(MediaDeviceTest, AFileThatNeverLoadsFailsWithinTheTimeOut) {
+  device = createMediaDevice(testOptions(1000));
+  const QString fifo = MediaFixtures::folder() + QStringLiteral("/never.mp3");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_FALSE(openErrorOf(*device, fifo).isEmpty());
+  EXPECT_FALSE(device->isOpen());
+  const QString midiFifo = MediaFixtures::folder() + QStringLiteral("/never.mid");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(midiFifo).constData(), 0600), 0);
+  EXPECT_FALSE(openErrorOf(*device, midiFifo).isEmpty());
+
+  const QString tone = MediaFixtures::tone(2.0, 440, QStringLiteral("ogg"));
+  ASSERT_NO_THROW(device->open(tone));
+  EXPECT_NEAR(double(device->length()), 2000.0, 5.0);
+}
+
+TEST_F(MediaDeviceTest, ATruncatedFilePlaysWhatItHoldsOrFails) {
+  const std::vector<std::pair<const char*, QString>> cases = {
+      {"mp3", MediaFixtures::truncated(MediaFixtures::tone(2.0, 440, QStringLiteral("mp3")), 9000,
+                                       QStringLiteral("cut/tone.mp3"))},
+      {"wav", MediaFixtures::truncated(MediaFixtures::tone(2.0, 440, QStringLiteral("wav")), 60000,
+                                       QStringLiteral("cut/tone.wav"))},
+      {"mp4", MediaFixtures::truncated(MediaFixtures::video(2.0, QStringLiteral("mp4")), 12000,
+                                       QStringLiteral("cut/clip.mp4"))},
+      {"mid", MediaFixtures::truncated(MediaFixtures::midi(QStringLiteral("mid")), 40, QStringLiteral("cut/song.mid"))},
+  };
+  for (const auto& [name, path] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(path.isEmpty());
+    if (!openErrorOf(*device, path).isEmpty()) continue;  // failing is allowed, hanging is not
+    const int64_t length = device->length();
+    device->play();
+    EXPECT_TRUE(waitUntil([&] { return device->position() == length; }, 8000)) << device->position();
+  }
+}
+
+TEST_F(MediaDeviceTest, VideoShowsInATopLevelWindowTitledWithThePathAudioInNone) {
+  const QString clip = MediaFixtures::video(2.0, QStringLiteral("mp4"));
+  const QString tone = MediaFixtures::tone(2.0, 440, QStringLiteral("flac"));
+  device->open(clip);
+  QWidget* window = topLevelTitled(clip);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->size(), QSize(160, 120));
+
+  device->close();
+  EXPECT_EQ(topLevelTitled(clip), nullptr);
+  device->close();  // closing twice is harmless
+
+  device->open(clip);
+  ASSERT_NE(topLevelTitled(clip), nullptr);
+  device->open(tone);  // opening closes the video before
+  EXPECT_EQ(topLevelTitled(clip), nullptr);
+  EXPECT_EQ(topLevelTitled(tone), nullptr);
+  device->close();
+}
