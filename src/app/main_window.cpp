@@ -17,6 +17,7 @@
 #include "app/pictures.h"
 #include "app/position_bar.h"
 #include "app/quorin_app.h"
+#include "app/volume_bar.h"
 #include "platform/audio_mixer.h"
 #include "platform/error_guard.h"
 #include "platform/media_device.h"
@@ -88,7 +89,7 @@ void TForm1::buildControls() {
   TrackBar1->setFocusPolicy(Qt::NoFocus);
   TrackBar1->setGeometry(-2, 23, 290, 13);
 
-  TrackBar2 = new QSlider(Qt::Vertical, this);
+  TrackBar2 = new VolumeBar(this);
   TrackBar2->setObjectName(QStringLiteral("TrackBar2"));
   TrackBar2->setRange(0, 65535);
   TrackBar2->setSingleStep(1);

@@ -82,9 +82,20 @@ void FakeMixer::setVolume(int, int s, int left, int right, bool mute) {
   writes.push_back(QStringLiteral("%1 %2 %3 %4").arg(s).arg(left).arg(right).arg(mute ? 1 : 0));
   if (s + 1 >= int(lines.size())) return;
   Line& line = lines[s + 1];
-  line.left = left;
-  line.right = right < 0 ? left : right;
+  line.left = left - left % levelStep;
+  line.right = right < 0 ? line.left : right - right % levelStep;
   line.mute = mute;
+  if (echoesWrites) ++queuedChanges;
+}
+
+int FakeMixer::deliverChanges(int limit) {
+  int delivered = 0;
+  while (queuedChanges > 0 && delivered < limit) {
+    --queuedChanges;
+    ++delivered;
+    controlChanged();
+  }
+  return delivered;
 }
 
 void FakeMixer::changeFromOutside(int s, int left) {

@@ -67,6 +67,14 @@ class FakeMixer : public AudioMixer {
   // Another program changed the mixer.
   void changeFromOutside(int s, int left);
   void raiseChange() { controlChanged(); }
+  // A mixer that reports its own changes, as a sound card does: each
+  // setVolume queues one change notice, and deliverChanges() hands out the
+  // queued notices (and those they cause), at most `limit`; it returns how
+  // many it delivered.
+  bool echoesWrites = false;
+  int levelStep = 1;  // the mixer keeps levels rounded down to a multiple of this
+  int queuedChanges = 0;
+  int deliverChanges(int limit = 1000);
 };
 
 class FakeFilePresence : public FilePresence {

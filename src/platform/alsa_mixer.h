@@ -1,0 +1,55 @@
+#pragma once
+// The system mixer on ALSA's simple mixer API. Device 0 is the first of the
+// candidate control devices that opens: by default the "default" device (the
+// sound server's mixer on PulseAudio and PipeWire desktops), then the sound
+// cards in order. Destination line 0 is the device's first playback element
+// with a volume; its source lines are the playback elements after it.
+//
+// The device is opened on first use, so a start that ends early (a second
+// instance handing over) never touches the sound system.
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "platform/audio_mixer.h"
+
+// Levels 0..65535 map linearly onto an element's own range [min, max]; a
+// level set comes back as the same level whenever the range has at least as
+// many steps as levels. Values beyond the range (a sound server's volume above
+// 100 %) read as the nearest end.
+namespace mixer_levels {
+long rawFromLevel(int level, long min, long max);
+int levelFromRaw(long raw, long min, long max);
+}  // namespace mixer_levels
+
+class AlsaMixer : public AudioMixer {
+ public:
+  // Tries "default", then every sound card.
+  AlsaMixer();
+  // Tries exactly these ALSA control device names, in order.
+  explicit AlsaMixer(QStringList deviceNames);
+  ~AlsaMixer() override;
+  AlsaMixer(const AlsaMixer&) = delete;
+  AlsaMixer& operator=(const AlsaMixer&) = delete;
+
+  int deviceCount() const override;
+  int destinationCount() const override;
+  QString destinationName(int d) const override;
+  int sourceCount(int d) const override;
+  QString sourceName(int d, int s) const override;
+  MixerVolume readVolume(int d, int s) const override;
+  void setVolume(int d, int s, int left, int right, bool mute) override;
+
+  // The ALSA name of the device that opened; empty when none did.
+  QString openDeviceName() const;
+
+ private:
+  struct State;
+  State& state() const;  // opens the device on first use
+  void handleEvents();   // the mixer's descriptors became readable
+
+  QStringList candidates_;
+  bool scanCards_;
+  mutable std::unique_ptr<State> state_;
+};
