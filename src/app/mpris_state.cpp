@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/quorin_app.h"
 #include "platform/media_device.h"
+#include "platform/xdg_association_store.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 
@@ -164,9 +165,10 @@ QVariantMap changedProperties(const MprisState& before, const MprisState& after)
   return changed;
 }
 
+// The same list as the installed desktop entry's MimeType.
 QStringList mimeTypes() {
   return {
-      QStringLiteral("application/x-quorin-playlist"),
+      QString::fromLatin1(xdg::kMimeType),
       QStringLiteral("audio/mpeg"), QStringLiteral("audio/mp4"), QStringLiteral("audio/aac"),
       QStringLiteral("audio/ogg"), QStringLiteral("audio/x-vorbis+ogg"), QStringLiteral("audio/x-opus+ogg"),
       QStringLiteral("audio/flac"), QStringLiteral("audio/x-flac"), QStringLiteral("audio/x-wav"),

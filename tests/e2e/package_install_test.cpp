@@ -1,0 +1,158 @@
+// The Debian package: built with cpack from this build, installed with dpkg,
+// its desktop entry validated, and the installed program driven through its
+// MPRIS service by playerctl until its tone arrives at the test's null sink.
+// Needs root, the test desktop, bus and sound server (scripts/with-test-services).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "support/media_fixtures.h"
+#include "support/program_under_test.h"
+
+namespace {
+
+struct ToolResult {
+  int exitCode = -1;
+  QString out;  // standard output and error together
+};
+
+// Runs a tool to its end while the event loop goes on.
+ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs = 20000) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, arguments);
+  ToolResult result;
+  if (!process.waitForStarted(5000)) return result;
+  if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
+    process.kill();
+    process.waitForFinished(5000);
+    return result;
+  }
+  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  result.out = QString::fromUtf8(process.readAll()).trimmed();
+  return result;
+}
+
+ToolResult playerctl(const QStringList& arguments) {
+  return runTool(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=quorin")} + arguments);
+}
+
+// Installs the package for the test and removes it afterwards, unless it was
+// installed before.
+class InstalledPackage {
+ public:
+  explicit InstalledPackage(const QString& deb) {
+    const ToolResult before = runTool(QStringLiteral("dpkg-query"),
+                                      {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), QStringLiteral("quorin")});
+    wasInstalled_ = before.exitCode == 0 && before.out.contains(QStringLiteral("installed"));
+    result = runTool(QStringLiteral("dpkg"), {QStringLiteral("-i"), deb}, 120000);
+  }
+  ~InstalledPackage() {
+    if (!wasInstalled_) runTool(QStringLiteral("dpkg"), {QStringLiteral("-r"), QStringLiteral("quorin")}, 120000);
+  }
+  ToolResult result;
+
+ private:
+  bool wasInstalled_ = false;
+};
+
+QString missingTool() {
+  for (const char* tool : {"cpack", "dpkg", "desktop-file-validate", "playerctl", "parecord", "sox"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return QString::fromLatin1(tool);
+  return {};
+}
+
+// The largest sample of a recording, 0..1, from sox's statistics.
+double maximumAmplitude(const QString& wav) {
+  const ToolResult stat = runTool(QStringLiteral("sox"), {wav, QStringLiteral("-n"), QStringLiteral("stat")});
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("Maximum amplitude:\\s*([-0-9.]+)")).match(stat.out);
+  return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+TEST(PackageE2E, TheInstalledProgramPlaysWhenDrivenThroughMpris) {
+  if (!ProgramUnderTest::desktopAvailable() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ||
+      qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+    GTEST_SKIP() << "needs the test desktop, bus and sound server (scripts/with-test-services)";
+  if (geteuid() != 0) GTEST_SKIP() << "installing the package needs root";
+  if (const QString tool = missingTool(); !tool.isEmpty()) GTEST_SKIP() << "missing " << tool.toStdString();
+
+  // Build the package from this build tree, into a folder of the test's own.
+  QTemporaryDir work;
+  const QString buildDir = QFileInfo(QStringLiteral(QUORIN_BINARY)).absolutePath();
+  const ToolResult cpack = runTool(QStringLiteral("cpack"),
+                                   {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                                    buildDir + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"), work.path()},
+                                   180000);
+  ASSERT_EQ(cpack.exitCode, 0) << cpack.out.toStdString();
+  const QStringList debs = QDir(work.path()).entryList({QStringLiteral("quorin_*.deb")}, QDir::Files);
+  ASSERT_EQ(debs.size(), 1) << cpack.out.toStdString();
+
+  InstalledPackage package(work.filePath(debs.first()));
+  ASSERT_EQ(package.result.exitCode, 0) << package.result.out.toStdString();
+  for (const char* file : {"/usr/bin/quorin", "/usr/share/icons/hicolor/scalable/apps/quorin.svg",
+                           "/usr/share/icons/hicolor/128x128/apps/quorin.png"})
+    EXPECT_TRUE(QFileInfo::exists(QString::fromLatin1(file))) << file;
+  const QString entry = QStringLiteral("/usr/share/applications/quorin.desktop");
+  const ToolResult validate = runTool(QStringLiteral("desktop-file-validate"), {entry});
+  EXPECT_EQ(validate.exitCode, 0) << validate.out.toStdString();
+  EXPECT_EQ(validate.out, QString()) << "no warnings either";
+
+  // The installed program with a one-entry list: it starts without playing.
+  const QString tone = MediaFixtures::tone(3.0, 440, QStringLiteral("wav"));
+  ASSERT_FALSE(tone.isEmpty());
+  ProgramUnderTest program;
+  program.writeZeroSettingsFile();
+  const QString list = program.path(QStringLiteral("tone.qrl"));
+  {
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QFile::encodeName(tone) + "//Tone\r\n");
+  }
+  QProcess& quorin = program.process();
+  quorin.setProcessEnvironment(program.environment());
+  quorin.setWorkingDirectory(program.path(QString()));
+  quorin.start(QStringLiteral("/usr/bin/quorin"), {list});
+  ASSERT_TRUE(quorin.waitForStarted(10000));
+  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
+  ASSERT_TRUE(waitUntil([] { return playerctl({QStringLiteral("status")}).exitCode == 0; }, 15000))
+      << "the service never came up";
+  EXPECT_EQ(playerctl({QStringLiteral("status")}).out, QStringLiteral("Stopped"));
+
+  const QString sink = qEnvironmentVariableIsEmpty("QUORIN_TEST_SINK") ? QStringLiteral("quorin_test")
+                                                                       : qEnvironmentVariable("QUORIN_TEST_SINK");
+  const QString heard = work.filePath(QStringLiteral("heard.wav"));
+  QProcess recorder;
+  recorder.start(QStringLiteral("parecord"), {QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
+                                               QStringLiteral("--latency-msec=20"), QStringLiteral("--file-format=wav"),
+                                               heard});
+  ASSERT_TRUE(recorder.waitForStarted(5000));
+  ASSERT_TRUE(waitUntil([&] { return QFileInfo(heard).size() > 0; }, 10000)) << "parecord wrote nothing";
+
+  ASSERT_EQ(playerctl({QStringLiteral("play")}).exitCode, 0);
+  // Until a second of the tone has played.
+  EXPECT_TRUE(waitUntil([] { return playerctl({QStringLiteral("position")}).out.toDouble() >= 1.0; }, 15000));
+  EXPECT_EQ(playerctl({QStringLiteral("status")}).out, QStringLiteral("Playing"));
+  EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:title")}).out, QStringLiteral("Tone"));
+  recorder.terminate();
+  ASSERT_TRUE(recorder.waitForFinished(10000));
+  EXPECT_GT(maximumAmplitude(heard), 0.05) << "no tone at " << sink.toStdString();
+
+  // Quit ends the program as its close box does (the list is unchanged: no question).
+  const ToolResult quit = runTool(
+      QStringLiteral("dbus-send"),
+      {QStringLiteral("--session"), QStringLiteral("--type=method_call"), QStringLiteral("--dest=org.mpris.MediaPlayer2.quorin"),
+       QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Quit")});
+  EXPECT_EQ(quit.exitCode, 0) << quit.out.toStdString();
+  EXPECT_TRUE(program.waitForExit(15000));
+}
+
+}  // namespace
