@@ -22,12 +22,11 @@ namespace {
 // jump: a tick is 50 ms of playing.
 constexpr int kJumpMs = 500;
 
+// As another start of the program brings the running one forward: in tray
+// mode the window stays hidden behind its icons.
 void raiseMainWindow(TForm1& f1) {
-  if (f1.isHidden() && f1.RxTrayIcon1->isActive()) {
-    f1.RestoreFromTray();
-  } else if (f1.isMinimized()) {
-    f1.showNormal();
-  }
+  if (f1.isHidden()) return;
+  if (f1.windowState() & Qt::WindowMinimized) f1.setWindowState(f1.windowState() & ~Qt::WindowMinimized);
   f1.raise();
   f1.activateWindow();
 }

@@ -291,6 +291,59 @@ TEST_F(MprisServiceTest, QuitClosesTheMainWindowAsItsCloseBoxDoes) {
   EXPECT_TRUE(waitUntil([&] { return !f()->isVisible(); }));
 }
 
+// Seeked signals as a second client on the bus hears them.
+class SeekedListener : public QObject {
+  Q_OBJECT
+
+ public:
+  SeekedListener() : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("listener"))) {
+    connected = bus_.connect(MprisService::serviceName(), MprisService::objectPath(),
+                             QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"), this,
+                             SLOT(onSeeked(qlonglong)));
+  }
+  ~SeekedListener() override { QDBusConnection::disconnectFromBus(QStringLiteral("listener")); }
+  bool connected = false;
+  std::vector<qlonglong> positions;
+
+ public slots:
+  void onSeeked(qlonglong position) { positions.push_back(position); }
+
+ private:
+  QDBusConnection bus_;
+};
+
+TEST_F(MprisServiceTest, JumpsAreAnnouncedWithSeeked) {
+  command({QStringLiteral("play")});
+  bed.media.advance(100);  // past the repeated play of a medium at 0
+  SeekedListener listener;
+  ASSERT_TRUE(listener.connected);
+  command({QStringLiteral("position"), QStringLiteral("5")});
+  ASSERT_TRUE(waitUntil([&] { return !listener.positions.empty(); }));
+  EXPECT_EQ(listener.positions.back(), 5000000);
+
+  // The step command in the window jumps a tenth of the medium: the next tick tells.
+  listener.positions.clear();
+  f()->SpeedButton7->click();
+  ASSERT_TRUE(waitUntil([&] { return !listener.positions.empty(); }));
+  EXPECT_EQ(listener.positions.back(), 6000000);
+}
+
+TEST_F(MprisServiceTest, RaiseBringsTheMainWindowForwardOutsideTrayMode) {
+  const QStringList raise = {QStringLiteral("--session"), QStringLiteral("--type=method_call"),
+                             QStringLiteral("--dest=org.mpris.MediaPlayer2.quorin"),
+                             QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Raise")};
+  f()->show();
+  f()->setWindowState(Qt::WindowMinimized);
+  EXPECT_EQ(runTool(QStringLiteral("dbus-send"), raise).exitCode, 0);
+  EXPECT_TRUE(waitUntil([&] { return !(f()->windowState() & Qt::WindowMinimized); }));
+
+  // Hidden behind the tray icons it stays there, as with another start.
+  f()->hide();
+  EXPECT_EQ(runTool(QStringLiteral("dbus-send"), raise).exitCode, 0);
+  processPending();
+  EXPECT_TRUE(f()->isHidden());
+}
+
 TEST(MprisStart, WithoutASessionBusThereIsNoService) {
   TestBed bed;
   bed.writeZeroSettingsFile();
@@ -303,3 +356,5 @@ TEST(MprisStart, WithoutASessionBusThereIsNoService) {
 }
 
 }  // namespace
+
+#include "mpris_service_test.moc"
