@@ -4,6 +4,7 @@
 #include <QList>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "app/main_window.h"
 #include "app/quorin_app.h"
@@ -22,6 +23,15 @@ QWidget* topLevelWindowTitled(const QString& title) {
   return nullptr;
 }
 
+// The frame's corner goes to the point. move() alone places the inside of a
+// window that the window manager has not framed yet (just shown, as the
+// device's window is); the frame position asks the manager for the frame's
+// corner instead, and move() keeps the widget's own idea of its place current.
+void moveFrameTo(QWidget* window, QPoint corner) {
+  window->move(corner);
+  if (QWindow* handle = window->windowHandle()) handle->setFramePosition(corner);
+}
+
 void apply(QWidget* window, const video_placement::Placement& p) {
   using Action = video_placement::Placement::Action;
   switch (p.action) {
@@ -31,7 +41,7 @@ void apply(QWidget* window, const video_placement::Placement& p) {
       window->showMaximized();
       break;
     case Action::Move:
-      window->move(p.topLeft);  // the frame's corner, as the window manager draws it
+      moveFrameTo(window, p.topLeft);
       break;
     case Action::MoveResize: {
       if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
@@ -39,7 +49,7 @@ void apply(QWidget* window, const video_placement::Placement& p) {
       // The size is the picture's, inside the frame: the frame of a window not
       // yet mapped is unknown, and the video area should not depend on it.
       window->resize(p.size);
-      window->move(p.topLeft);
+      moveFrameTo(window, p.topLeft);
       window->show();
       break;
     }
