@@ -86,6 +86,7 @@ TEST(ProgramStart, BadArgumentsNeverStopTheStart) {
   };
   for (const QStringList& args : arguments) {
     TestBed one;
+    one.writeZeroSettingsFile();
     ASSERT_TRUE(one.create(args));
     one.app->showMainWindow();
     EXPECT_TRUE(one.form1()->isVisible());
@@ -98,8 +99,8 @@ TEST(ProgramStart, BadArgumentsNeverStopTheStart) {
 
 TEST(MainWindow, LayoutMatchesTheTransportWindow) {
   TestBed bed;
-  bed.writeZeroSettingsFile();
-  ASSERT_TRUE(bed.create());
+  // A media run applies no settings: the controls keep their window-definition texts.
+  ASSERT_TRUE(bed.create({QStringLiteral("/nonexistent/song.mp3")}));
   TForm1* f = bed.form1();
   EXPECT_EQ(f->windowTitle(), QStringLiteral("Mirtel Quorin"));
   EXPECT_EQ(f->size(), QSize(297, 55));
