@@ -6,6 +6,7 @@
 //   apply_settings.cpp   ApplySettings and CollectSettings
 //   language_tables.cpp  ApplyLanguage and the two text tables
 //   settings_file.cpp    reading and writing the record
+//   set_from_code.cpp    the rule for changes made from code
 
 #include <QDialog>
 #include <QFont>

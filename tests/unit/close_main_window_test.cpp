@@ -78,8 +78,9 @@ TEST(CloseMainWindow, SaveQuestionAnswers) {
     EXPECT_EQ(stored.fontName(), QStringLiteral("Arial"));
     EXPECT_EQ(stored.fontSize(), 8);
     EXPECT_EQ(stored.lastPlaylist(), c.writtenTo || c.named ? p->PlaylistFileName : QString());
-    if (c.writtenTo && QLatin1String(c.writtenTo) == QLatin1String("mix.qrl"))
+    if (c.writtenTo && QLatin1String(c.writtenTo) == QLatin1String("mix.qrl")) {
       EXPECT_EQ(stored.lastPlaylist(), bed.tempPath(QStringLiteral("mix.qrl")));
+    }
   }
 }
 
@@ -92,9 +93,10 @@ TEST(CloseMainWindow, RefusedCloseKeepsTheWindowOpen) {
   bed.dialogs.expectMessage(kQuestion, MessageAnswer::Cancel);
   EXPECT_FALSE(bed.form1()->close());
   EXPECT_TRUE(bed.form1()->isVisible());
-  // The next request asks again.
+  // The next request asks again. (Not through close(): an accepted close
+  // ends the event loop, which would end the next test's modal dialogs.)
   bed.dialogs.expectMessage(kQuestion, MessageAnswer::No);
-  EXPECT_TRUE(bed.form1()->close());
+  EXPECT_TRUE(bed.form1()->FormClose());
 }
 
 TEST(CloseMainWindow, StoresThePlaylistFontInItsByte) {

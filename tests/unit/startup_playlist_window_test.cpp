@@ -111,8 +111,12 @@ TEST(PlaylistWindowStartUp, EachStartModeWithAndWithoutSettings) {
       EXPECT_TRUE(p->PlaylistFileName.isEmpty());
     }
     // The start-up empties the last playlist in the record once it found it.
-    if (c.applied) EXPECT_EQ(bed.app->settings.lastPlaylist(), c.loaded || c.last == Last::Folder ? QString() : last);
-    if (c.last == Last::Folder) EXPECT_EQ(p->OpenDialogFileName, folder) << "the preset keeps the name";
+    if (c.applied) {
+      EXPECT_EQ(bed.app->settings.lastPlaylist(), c.loaded || c.last == Last::Folder ? QString() : last);
+    }
+    if (c.last == Last::Folder) {
+      EXPECT_EQ(p->OpenDialogFileName, folder) << "the preset keeps the name";
+    }
     QDir::setCurrent(startFolder);
   }
 }
