@@ -123,18 +123,24 @@ int soundCardCount(QStringList* names) {
 }
 }  // namespace
 
-AlsaMixer::AlsaMixer() : candidates_{QStringLiteral("default")}, scanCards_(true) {}
+AlsaMixer::AlsaMixer() : AlsaMixer({QStringLiteral("default")}, true) {}
 
-AlsaMixer::AlsaMixer(QStringList deviceNames) : candidates_(std::move(deviceNames)), scanCards_(false) {}
+AlsaMixer::AlsaMixer(QStringList deviceNames) : AlsaMixer(std::move(deviceNames), false) {}
 
-AlsaMixer::~AlsaMixer() = default;
+AlsaMixer::AlsaMixer(QStringList deviceNames, bool scanCards) {
+  // Connecting to a sound server takes tens of milliseconds: it happens
+  // beside the building of the windows, and the first query waits for it.
+  opener_ = std::thread([this, names = std::move(deviceNames), scanCards] { state_ = openDevice(names, scanCards); });
+}
 
-AlsaMixer::State& AlsaMixer::state() const {
-  if (state_) return *state_;
-  state_ = std::make_unique<State>();
-  State& st = *state_;
-  QStringList names = candidates_;
-  const int cards = scanCards_ ? soundCardCount(&names) : 0;
+AlsaMixer::~AlsaMixer() {
+  if (opener_.joinable()) opener_.join();
+}
+
+std::unique_ptr<AlsaMixer::State> AlsaMixer::openDevice(QStringList names, bool scanCards) {
+  auto state = std::make_unique<State>();
+  State& st = *state;
+  const int cards = scanCards ? soundCardCount(&names) : 0;
   for (const QString& name : names) {
     st.handle = openMixer(text::encodeFileText(name), &st.pendingChanges);
     if (st.handle) {
@@ -142,7 +148,7 @@ AlsaMixer::State& AlsaMixer::state() const {
       break;
     }
   }
-  if (!st.handle) return st;
+  if (!st.handle) return state;
   st.devices = std::max(cards, 1);
 
   for (snd_mixer_elem_t* elem = snd_mixer_first_elem(st.handle); elem; elem = snd_mixer_elem_next(elem)) {
@@ -153,7 +159,16 @@ AlsaMixer::State& AlsaMixer::state() const {
       st.names.push_back(elementName(elem));
     }
   }
+  st.pendingChanges = 0;  // the elements' arrival during the load is no change
+  return state;
+}
 
+AlsaMixer::State& AlsaMixer::state() const {
+  if (!opener_.joinable()) return *state_;
+  opener_.join();
+  State& st = *state_;
+  if (!st.handle) return st;
+  // Notifiers belong to the GUI thread, so they are made here, not by the opener.
   const int count = snd_mixer_poll_descriptors_count(st.handle);
   if (count > 0) {
     std::vector<pollfd> fds(static_cast<size_t>(count));
@@ -162,13 +177,12 @@ AlsaMixer::State& AlsaMixer::state() const {
       if (!(fds[size_t(i)].events & POLLIN)) continue;
       auto notifier = std::make_unique<QSocketNotifier>(fds[size_t(i)].fd, QSocketNotifier::Read);
       QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
-                       // Opening on first use happens in a const query; the events
-                       // themselves change this mixer's state.
+                       // The first query is a const one; the events change this
+                       // mixer's state.
                        [self = const_cast<AlsaMixer*>(this)] { self->handleEvents(); });
       st.notifiers.push_back(std::move(notifier));
     }
   }
-  st.pendingChanges = 0;  // the elements' arrival during the load is no change
   return st;
 }
 

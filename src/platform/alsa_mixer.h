@@ -5,11 +5,13 @@
 // cards in order. Destination line 0 is the device's first playback element
 // with a volume; its source lines are the playback elements after it.
 //
-// The device is opened on first use, so a start that ends early (a second
-// instance handing over) never touches the sound system.
+// The device is opened on a thread of its own as soon as the mixer is made;
+// the first query waits for the opening to end. Everything else, the change
+// notifications included, happens on the thread that made the mixer.
 
 #include <QStringList>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/audio_mixer.h"
@@ -46,10 +48,11 @@ class AlsaMixer : public AudioMixer {
 
  private:
   struct State;
-  State& state() const;  // opens the device on first use
+  AlsaMixer(QStringList deviceNames, bool scanCards);
+  static std::unique_ptr<State> openDevice(QStringList names, bool scanCards);
+  State& state() const;  // waits for the opening on first use
   void handleEvents();   // the mixer's descriptors became readable
 
-  QStringList candidates_;
-  bool scanCards_;
+  mutable std::thread opener_;
   mutable std::unique_ptr<State> state_;
 };
