@@ -49,6 +49,8 @@ TEST(PlaylistWindowStartUp, EachStartModeWithAndWithoutSettings) {
        false, true},
       {"media argument", {QStringLiteral("/music/song.mp3")}, SettingsFile::Whole, Last::Present, nullptr, false,
        false},
+      {"media argument, no settings file", {QStringLiteral("/music/song.mp3")}, SettingsFile::None, Last::Present,
+       nullptr, false, false},
   };
   const QString startFolder = QDir::currentPath();
   for (const Case& c : cases) {
