@@ -1,9 +1,7 @@
 // Delete, move up and down, sort, find and font.
-#include <QCollator>
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "app/quorin_app.h"
 #include "platform/dialogs.h"
@@ -12,6 +10,7 @@
 #include "playlist/find_dialog.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
+#include "playlist/sort_order.h"
 
 namespace {
 const QString kMessageTitle = QStringLiteral("Mirtel Quorin");
@@ -97,15 +96,7 @@ void runMove(TForm2& form, int& held, bool up) {
 void sortBy(TForm2& form, ListBox* keys, ListBox* other) {
   if (form.entryCount() == 0) return;
   const QStringList& lines = keys->items();
-  QCollator collator;  // the user's locale
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::vector<QCollatorSortKey> sortKeys;
-  sortKeys.reserve(lines.size());
-  for (const QString& line : lines) sortKeys.push_back(collator.sortKey(line));
-  std::vector<int> order(lines.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return sortKeys[a].compare(sortKeys[b]) < 0; });
+  const std::vector<int> order = sortOrder(lines);
 
   const QStringList& otherLines = other->items();
   QStringList sortedKeys, sortedOther;
@@ -113,7 +104,7 @@ void sortBy(TForm2& form, ListBox* keys, ListBox* other) {
   sortedOther.reserve(lines.size());
   for (int i : order) {
     sortedKeys.append(lines.at(i));
-    sortedOther.append(otherLines.at(i));
+    sortedOther.append(otherLines.value(i));
   }
   // The sorted list keeps its caret and top line as numbers; the other list
   // goes back to the top.

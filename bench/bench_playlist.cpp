@@ -1,0 +1,213 @@
+// The playlist commands at the largest list, 65,535 entries: reading and
+// writing the file, both sorts, a find that runs to the last entry, deleting
+// 30,000 scattered entries and one step of moving a 1,000-entry block.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <clocale>
+#include <random>
+
+#include "app/quorin_app.h"
+#include "platform/audio_mixer_factory.h"
+#include "platform/dialogs.h"
+#include "platform/error_guard.h"
+#include "platform/file_presence.h"
+#include "platform/media_device_factory.h"
+#include "platform/qt_tray_icon.h"
+#include "platform/sleeper.h"
+#include "platform/url_opener.h"
+#include "playlist/find_dialog.h"
+#include "playlist/list_box.h"
+#include "playlist/playlist_file.h"
+#include "playlist/playlist_window.h"
+
+namespace {
+constexpr int kEntries = 65535;
+
+// Answers every question with Yes and shows nothing.
+class YesDialogs : public Dialogs {
+ public:
+  MessageAnswer message(QWidget*, const QString&, const QString&, MessageButtons buttons, MessageIcon) override {
+    return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
+  }
+  void showError(QWidget*, const QString& text) override { qFatal("error box: %s", qPrintable(text)); }
+  FileDialogResult openFile(QWidget*, const FileDialogRequest&) override { return {}; }
+  FileDialogResult saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
+  std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+  std::optional<QString> chooseFolder(QWidget*, const QString&) override { return std::nullopt; }
+};
+
+// The move button is let go during the first wait: one step, and no waiting.
+class ReleasingSleeper : public Sleeper {
+ public:
+  TForm2* form = nullptr;
+  void sleepMs(int) override {
+    form->MoveUpHeld = 0;
+    form->MoveDownHeld = 0;
+  }
+};
+
+struct Windows {
+  YesDialogs dialogs;
+  ErrorReport errors{dialogs};
+  std::unique_ptr<MediaDevice> media = createMediaDevice({});
+  std::unique_ptr<AudioMixer> mixer = createAudioMixer();
+  LstatFilePresence files;
+  ReleasingSleeper sleeper;
+  QtTrayIconFactory trays;
+  DesktopUrlOpener urls;
+  Services services{dialogs, errors, *media, *mixer, files, sleeper, trays, urls, nullptr, nullptr,
+                    QStringLiteral("/nonexistent"), QStringLiteral("/usr/bin/quorin")};
+  // A media argument keeps the start from reading settings or asking anything.
+  QuorinApp app{services, {QStringLiteral("/nonexistent/none.wav")}};
+  TForm2* form = nullptr;
+  Windows() {
+    app.createWindows();
+    form = app.Form2;
+    sleeper.form = form;
+    form->show();
+    QCoreApplication::processEvents();
+  }
+};
+
+// Paths and descriptions as a music folder gives them, in a shuffled order.
+PlaylistEntries entries() {
+  PlaylistEntries e;
+  e.paths.reserve(kEntries);
+  e.descriptions.reserve(kEntries);
+  std::vector<int> order(kEntries);
+  for (int i = 0; i < kEntries; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(4711));
+  for (int i : order) {
+    e.paths << QStringLiteral("/home/user/Музыка/Artist %1/Album %2/%3 Track.mp3").arg(i % 997).arg(i % 31).arg(i);
+    e.descriptions << QStringLiteral("Исполнитель %1 - Song number %2").arg(i % 313).arg(i);
+  }
+  return e;
+}
+
+void fill(TForm2* form, const PlaylistEntries& e) {
+  form->ListBox1->setItems(e.paths);
+  form->ListBox2->setItems(e.descriptions);
+  QCoreApplication::processEvents();
+}
+
+void BM_ReadPlaylistFile(benchmark::State& state) {
+  Windows w;
+  const PlaylistEntries e = entries();
+  fill(w.form, e);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("big.qrl"));
+  w.form->WritePlaylistFile(path);
+  for (auto _ : state) {
+    w.form->ReadPlaylistFile(path);
+    QCoreApplication::processEvents();  // the lists lay out and paint
+  }
+  if (w.form->entryCount() != kEntries) state.SkipWithError("wrong count");
+}
+BENCHMARK(BM_ReadPlaylistFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_WritePlaylistFile(benchmark::State& state) {
+  Windows w;
+  fill(w.form, entries());
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("big.qrl"));
+  for (auto _ : state) w.form->WritePlaylistFile(path);
+}
+BENCHMARK(BM_WritePlaylistFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// range(0): 0 sorts by paths, 1 by descriptions; range(1): 0 in the C
+// locale, 1 in Russian (collation through ICU).
+void BM_Sort(benchmark::State& state) {
+  const QLocale previous;
+  if (state.range(1) == 1) QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  Windows w;
+  const PlaylistEntries e = entries();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fill(w.form, e);
+    state.ResumeTiming();
+    state.range(0) == 0 ? w.form->SpeedButton13Click() : w.form->SpeedButton14Click();
+    QCoreApplication::processEvents();
+  }
+  QLocale::setDefault(previous);
+}
+BENCHMARK(BM_Sort)
+    ->ArgNames({"descriptions", "russian"})
+    ->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// From the first entry to a text only the last description holds: every path
+// and every description is searched.
+void BM_FindLastEntry(benchmark::State& state) {
+  Windows w;
+  PlaylistEntries e = entries();
+  e.descriptions.last() = QStringLiteral("the one to find");
+  fill(w.form, e);
+  w.form->SpeedButton8Click();
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.form->ListBox1->selectRows({0});
+    w.form->ListBox2->selectRows({0});
+    w.form->FindDialog1->setFindText(QStringLiteral("ONE TO FIND"));
+    state.ResumeTiming();
+    w.form->FindDialog1Find();
+    QCoreApplication::processEvents();
+  }
+  if (w.form->ListBox1->selectedRows() != std::vector<int>{kEntries - 1}) state.SkipWithError("not found");
+}
+BENCHMARK(BM_FindLastEntry)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_DeleteScattered(benchmark::State& state) {
+  Windows w;
+  const PlaylistEntries e = entries();
+  std::vector<int> rows;
+  std::mt19937 random(17);
+  for (int i = 0; i < kEntries; ++i) rows.push_back(i);
+  std::shuffle(rows.begin(), rows.end(), random);
+  rows.resize(30000);
+  std::sort(rows.begin(), rows.end());
+  for (auto _ : state) {
+    state.PauseTiming();
+    fill(w.form, e);
+    w.form->ListBox1->selectRows(rows);
+    w.form->ListBox2->selectRows(rows);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    w.form->SpeedButton5Click();
+    QCoreApplication::processEvents();
+  }
+  if (w.form->entryCount() != kEntries - 30000) state.SkipWithError("wrong count");
+}
+BENCHMARK(BM_DeleteScattered)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// One step of a held move up: a 1,000-entry block in the middle of the list
+// moves by one, drawn once.
+void BM_MoveStepOfABlock(benchmark::State& state) {
+  Windows w;
+  fill(w.form, entries());
+  std::vector<int> block;
+  for (int i = 30000; i < 31000; ++i) block.push_back(i);
+  w.form->ListBox1->selectRows(block);
+  w.form->ListBox2->selectRows(block);
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    w.form->Button8MouseDown();  // the step's own event processing draws it
+  }
+  if (w.form->ListBox1->selectedCount() != 1000) state.SkipWithError("block lost");
+}
+BENCHMARK(BM_MoveStepOfABlock)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  GuardedApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
