@@ -1,7 +1,7 @@
 // The Debian package: built with cpack from this build, installed with dpkg,
 // its desktop entry validated, and the installed program driven through its
 // MPRIS service by playerctl until its tone arrives at the test's null sink.
-// Needs root, the test desktop, bus and sound server (scripts/with-test-services).
+// Needs root, the test desktop and sound server (scripts/with-test-services).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "support/media_fixtures.h"
+#include "support/private_bus.h"
 #include "support/program_under_test.h"
 
 namespace {
@@ -25,8 +26,10 @@ struct ToolResult {
 };
 
 // Runs a tool to its end while the event loop goes on.
-ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs = 20000) {
+ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs = 20000,
+                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   QProcess process;
+  process.setProcessEnvironment(env);
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(program, arguments);
   ToolResult result;
@@ -41,8 +44,9 @@ ToolResult runTool(const QString& program, const QStringList& arguments, int tim
   return result;
 }
 
-ToolResult playerctl(const QStringList& arguments) {
-  return runTool(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=quorin")} + arguments);
+ToolResult playerctl(const PrivateBus& bus, const QStringList& arguments) {
+  return runTool(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=quorin")} + arguments, 20000,
+                 bus.environment());
 }
 
 // Installs the package for the test and removes it afterwards, unless it was
@@ -65,7 +69,7 @@ class InstalledPackage {
 };
 
 QString missingTool() {
-  for (const char* tool : {"cpack", "dpkg", "desktop-file-validate", "playerctl", "parecord", "sox"})
+  for (const char* tool : {"cpack", "dpkg", "desktop-file-validate", "dbus-daemon", "playerctl", "parecord", "sox"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return QString::fromLatin1(tool);
   return {};
 }
@@ -79,9 +83,8 @@ double maximumAmplitude(const QString& wav) {
 }
 
 TEST(PackageE2E, TheInstalledProgramPlaysWhenDrivenThroughMpris) {
-  if (!ProgramUnderTest::desktopAvailable() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ||
-      qEnvironmentVariableIsEmpty("PULSE_SERVER"))
-    GTEST_SKIP() << "needs the test desktop, bus and sound server (scripts/with-test-services)";
+  if (!ProgramUnderTest::desktopAvailable() || qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+    GTEST_SKIP() << "needs the test desktop and sound server (scripts/with-test-services)";
   if (geteuid() != 0) GTEST_SKIP() << "installing the package needs root";
   if (const QString tool = missingTool(); !tool.isEmpty()) GTEST_SKIP() << "missing " << tool.toStdString();
 
@@ -109,8 +112,12 @@ TEST(PackageE2E, TheInstalledProgramPlaysWhenDrivenThroughMpris) {
   // The installed program with a one-entry list: it starts without playing.
   const QString tone = MediaFixtures::tone(3.0, 440, QStringLiteral("wav"));
   ASSERT_FALSE(tone.isEmpty());
+  // A bus of the test's own: other tests' players claim the same name on the shared one.
+  PrivateBus bus;
+  ASSERT_TRUE(bus.isRunning());
   ProgramUnderTest program;
   program.writeZeroSettingsFile();
+  program.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
   const QString list = program.path(QStringLiteral("tone.qrl"));
   {
     QFile file(list);
@@ -123,9 +130,9 @@ TEST(PackageE2E, TheInstalledProgramPlaysWhenDrivenThroughMpris) {
   quorin.start(QStringLiteral("/usr/bin/quorin"), {list});
   ASSERT_TRUE(quorin.waitForStarted(10000));
   ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
-  ASSERT_TRUE(waitUntil([] { return playerctl({QStringLiteral("status")}).exitCode == 0; }, 15000))
+  ASSERT_TRUE(waitUntil([&] { return playerctl(bus, {QStringLiteral("status")}).exitCode == 0; }, 15000))
       << "the service never came up";
-  EXPECT_EQ(playerctl({QStringLiteral("status")}).out, QStringLiteral("Stopped"));
+  EXPECT_EQ(playerctl(bus, {QStringLiteral("status")}).out, QStringLiteral("Stopped"));
 
   const QString sink = qEnvironmentVariableIsEmpty("QUORIN_TEST_SINK") ? QStringLiteral("quorin_test")
                                                                        : qEnvironmentVariable("QUORIN_TEST_SINK");
@@ -137,11 +144,11 @@ TEST(PackageE2E, TheInstalledProgramPlaysWhenDrivenThroughMpris) {
   ASSERT_TRUE(recorder.waitForStarted(5000));
   ASSERT_TRUE(waitUntil([&] { return QFileInfo(heard).size() > 0; }, 10000)) << "parecord wrote nothing";
 
-  ASSERT_EQ(playerctl({QStringLiteral("play")}).exitCode, 0);
+  ASSERT_EQ(playerctl(bus, {QStringLiteral("play")}).exitCode, 0);
   // Until a second of the tone has played.
-  EXPECT_TRUE(waitUntil([] { return playerctl({QStringLiteral("position")}).out.toDouble() >= 1.0; }, 15000));
-  EXPECT_EQ(playerctl({QStringLiteral("status")}).out, QStringLiteral("Playing"));
-  EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:title")}).out, QStringLiteral("Tone"));
+  EXPECT_TRUE(waitUntil([&] { return playerctl(bus, {QStringLiteral("position")}).out.toDouble() >= 1.0; }, 15000));
+  EXPECT_EQ(playerctl(bus, {QStringLiteral("status")}).out, QStringLiteral("Playing"));
+  EXPECT_EQ(playerctl(bus, {QStringLiteral("metadata"), QStringLiteral("xesam:title")}).out, QStringLiteral("Tone"));
   recorder.terminate();
   ASSERT_TRUE(recorder.waitForFinished(10000));
   EXPECT_GT(maximumAmplitude(heard), 0.05) << "no tone at " << sink.toStdString();
@@ -150,7 +157,8 @@ TEST(PackageE2E, TheInstalledProgramPlaysWhenDrivenThroughMpris) {
   const ToolResult quit = runTool(
       QStringLiteral("dbus-send"),
       {QStringLiteral("--session"), QStringLiteral("--type=method_call"), QStringLiteral("--dest=org.mpris.MediaPlayer2.quorin"),
-       QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Quit")});
+       QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Quit")},
+      20000, bus.environment());
   EXPECT_EQ(quit.exitCode, 0) << quit.out.toStdString();
   EXPECT_TRUE(program.waitForExit(15000));
 }

@@ -1,6 +1,5 @@
-// The MPRIS service on the test's session bus, driven by the real client
-// playerctl while the windows run on fakes. Needs the bus that
-// scripts/with-test-services starts.
+// The MPRIS service on a bus of the test's own, driven by the real client
+// playerctl while the windows run on fakes.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,7 @@
 #include "app/mpris_service.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
+#include "support/private_bus.h"
 #include "support/test_bed.h"
 
 namespace {
@@ -39,8 +39,9 @@ struct ToolResult {
   QString out;
 };
 
-ToolResult runTool(const QString& program, const QStringList& arguments) {
+ToolResult runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
   QProcess process;
+  process.setProcessEnvironment(env);
   process.start(program, arguments);
   ToolResult result;
   if (!process.waitForStarted(5000)) {
@@ -58,24 +59,13 @@ ToolResult runTool(const QString& program, const QStringList& arguments) {
   return result;
 }
 
-ToolResult playerctl(const QStringList& arguments) {
-  return runTool(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=quorin")} + arguments);
-}
-
-QString ask(const QStringList& arguments) {
-  const ToolResult r = playerctl(arguments);
-  EXPECT_EQ(r.exitCode, 0) << arguments.join(QLatin1Char(' ')).toStdString();
-  return r.out;
-}
-
 // playerctl exits before the service has run the command from its event loop.
 void processPending() { QCoreApplication::processEvents(); }
 
 class MprisServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-      GTEST_SKIP() << "no session bus; run under scripts/with-test-services";
+    ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
     bed.writeZeroSettingsFile();
     bed.mixer.lines = {{QStringLiteral("Master"), 32768, 32768}, {QStringLiteral("PCM"), 32768, 32768}};
     ASSERT_TRUE(bed.create());
@@ -86,7 +76,7 @@ class MprisServiceTest : public ::testing::Test {
       entries.emplace_back(QStringLiteral("/music/track %1.mp3").arg(i), QStringLiteral("Track %1").arg(i));
     fillPlaylist(bed.form2(), entries);
     for (ListBox* list : {bed.form2()->ListBox1, bed.form2()->ListBox2}) list->selectRows({0});
-    service = std::make_unique<MprisService>(*bed.app, QDBusConnection::sessionBus());
+    service = std::make_unique<MprisService>(*bed.app, bus.connect(QStringLiteral("player")));
     ASSERT_TRUE(service->isRegistered());
   }
 
@@ -95,6 +85,18 @@ class MprisServiceTest : public ::testing::Test {
     if (bed.app) {
       EXPECT_TRUE(bed.dialogs.allShown()) << "an expected dialog was not shown";
     }
+  }
+
+  ToolResult tool(const QString& program, const QStringList& arguments) const {
+    return runTool(program, arguments, bus.environment());
+  }
+  ToolResult playerctl(const QStringList& arguments) const {
+    return tool(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=quorin")} + arguments);
+  }
+  QString ask(const QStringList& arguments) const {
+    const ToolResult r = playerctl(arguments);
+    EXPECT_EQ(r.exitCode, 0) << arguments.join(QLatin1Char(' ')).toStdString();
+    return r.out;
   }
 
   // A command through playerctl, which may refuse what the player says it
@@ -106,6 +108,7 @@ class MprisServiceTest : public ::testing::Test {
 
   TForm1* f() const { return bed.form1(); }
 
+  PrivateBus bus;  // outlives the service
   TestBed bed;
   std::unique_ptr<MprisService> service;
 };
@@ -240,6 +243,7 @@ TEST_F(MprisServiceTest, ChangesReachAListener) {
   // playerctl --follow prints the status at once and again at every
   // PropertiesChanged that carries it.
   QProcess follower;
+  follower.setProcessEnvironment(bus.environment());
   follower.start(QStringLiteral("playerctl"),
                  {QStringLiteral("--player=quorin"), QStringLiteral("--follow"), QStringLiteral("status")});
   ASSERT_TRUE(follower.waitForStarted(5000));
@@ -282,12 +286,12 @@ TEST_F(MprisServiceTest, QuitClosesTheMainWindowAsItsCloseBoxDoes) {
   f()->show();
   bed.form2()->PlaylistChanged = 1;
   bed.dialogs.expectMessage(QStringLiteral("Cохранить измененный PLAYLIST?"), MessageAnswer::Cancel);
-  EXPECT_EQ(runTool(QStringLiteral("dbus-send"), quit).exitCode, 0);
+  EXPECT_EQ(tool(QStringLiteral("dbus-send"), quit).exitCode, 0);
   EXPECT_TRUE(waitUntil([&] { return bed.dialogs.allShown(); }));
   EXPECT_TRUE(f()->isVisible()) << "Cancel keeps the program running";
 
   bed.form2()->PlaylistChanged = 0;
-  EXPECT_EQ(runTool(QStringLiteral("dbus-send"), quit).exitCode, 0);
+  EXPECT_EQ(tool(QStringLiteral("dbus-send"), quit).exitCode, 0);
   EXPECT_TRUE(waitUntil([&] { return !f()->isVisible(); }));
 }
 
@@ -296,12 +300,11 @@ class SeekedListener : public QObject {
   Q_OBJECT
 
  public:
-  SeekedListener() : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("listener"))) {
+  explicit SeekedListener(QDBusConnection bus) : bus_(std::move(bus)) {
     connected = bus_.connect(MprisService::serviceName(), MprisService::objectPath(),
                              QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"), this,
                              SLOT(onSeeked(qlonglong)));
   }
-  ~SeekedListener() override { QDBusConnection::disconnectFromBus(QStringLiteral("listener")); }
   bool connected = false;
   std::vector<qlonglong> positions;
 
@@ -315,7 +318,7 @@ class SeekedListener : public QObject {
 TEST_F(MprisServiceTest, JumpsAreAnnouncedWithSeeked) {
   command({QStringLiteral("play")});
   bed.media.advance(100);  // past the repeated play of a medium at 0
-  SeekedListener listener;
+  SeekedListener listener(bus.connect(QStringLiteral("listener")));
   ASSERT_TRUE(listener.connected);
   command({QStringLiteral("position"), QStringLiteral("5")});
   ASSERT_TRUE(waitUntil([&] { return !listener.positions.empty(); }));
@@ -334,12 +337,12 @@ TEST_F(MprisServiceTest, RaiseBringsTheMainWindowForwardOutsideTrayMode) {
                              QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Raise")};
   f()->show();
   f()->setWindowState(Qt::WindowMinimized);
-  EXPECT_EQ(runTool(QStringLiteral("dbus-send"), raise).exitCode, 0);
+  EXPECT_EQ(tool(QStringLiteral("dbus-send"), raise).exitCode, 0);
   EXPECT_TRUE(waitUntil([&] { return !(f()->windowState() & Qt::WindowMinimized); }));
 
   // Hidden behind the tray icons it stays there, as with another start.
   f()->hide();
-  EXPECT_EQ(runTool(QStringLiteral("dbus-send"), raise).exitCode, 0);
+  EXPECT_EQ(tool(QStringLiteral("dbus-send"), raise).exitCode, 0);
   processPending();
   EXPECT_TRUE(f()->isHidden());
 }
