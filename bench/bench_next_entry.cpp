@@ -1,0 +1,215 @@
+// From the end of a medium to the next entry playing: the tick that finds the
+// bar at its end, the one-second wait, the stop, the next open and play, until
+// the next medium's position moves. Measured with the real media device, once
+// with the real wait and once with a wait that returns at once, so that what
+// the controller and device add to the second shows on its own.
+// Under scripts/with-test-services sound goes to the PulseAudio null sink;
+// elsewhere to mpv's null output.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <clocale>
+
+#include "app/main_window.h"
+#include "app/quorin_app.h"
+#include "platform/audio_mixer.h"
+#include "platform/dialogs.h"
+#include "platform/error_guard.h"
+#include "platform/file_presence.h"
+#include "platform/media_device.h"
+#include "platform/media_device_factory.h"
+#include "platform/sleeper.h"
+#include "platform/tray_icon.h"
+#include "platform/url_opener.h"
+#include "playlist/list_box.h"
+#include "playlist/playlist_window.h"
+
+namespace {
+
+// Pieces that never ask or show anything.
+class QuietDialogs : public Dialogs {
+ public:
+  MessageAnswer message(QWidget*, const QString&, const QString&, MessageButtons, MessageIcon) override {
+    return MessageAnswer::Ok;
+  }
+  void showError(QWidget*, const QString&) override {}
+  FileDialogResult openFile(QWidget*, const FileDialogRequest&) override { return {}; }
+  FileDialogResult saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
+  std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+  std::optional<QString> chooseFolder(QWidget*, const QString&) override { return std::nullopt; }
+};
+
+class NoMixer : public AudioMixer {
+ public:
+  int deviceCount() const override { return 0; }
+  int destinationCount() const override { return 0; }
+  QString destinationName(int) const override { return {}; }
+  int sourceCount(int) const override { return 0; }
+  QString sourceName(int, int) const override { return {}; }
+  MixerVolume readVolume(int, int) const override { return {}; }
+  void setVolume(int, int, int, int, bool) override {}
+};
+
+class HiddenTrayIcon : public TrayIcon {
+ public:
+  void setHint(const QString& h) override { hint_ = h; }
+  QString hint() const override { return hint_; }
+  void setActive(bool) override {}
+  bool isActive() const override { return false; }
+  void setMenu(QMenu*) override {}
+
+ private:
+  QString hint_;
+};
+
+class HiddenTrays : public TrayIconFactory {
+ public:
+  std::unique_ptr<TrayIcon> create(const QIcon&) override { return std::make_unique<HiddenTrayIcon>(); }
+  bool isTrayAvailable() const override { return false; }
+};
+
+class NoUrls : public UrlOpener {
+ public:
+  void open(const QString&) override {}
+};
+
+class NoWait : public Sleeper {
+ public:
+  void sleepMs(int) override {}
+};
+
+QString audioOutput() {
+  return qEnvironmentVariableIsSet("PULSE_SERVER") ? QStringLiteral("pulse") : QStringLiteral("null");
+}
+
+// Two one-second tones, made once.
+const QStringList& tones() {
+  static QTemporaryDir dir;
+  static const QStringList files = [] {
+    QStringList out;
+    for (int frequency : {440, 660}) {
+      const QString path = dir.filePath(QStringLiteral("tone%1.wav").arg(frequency));
+      QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                                QStringLiteral("-c"), QStringLiteral("2"), path,
+                                                QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
+                                                QString::number(frequency)});
+      out << path;
+    }
+    return out;
+  }();
+  return files;
+}
+
+struct Player {
+  explicit Player(Sleeper& sleeper) : sleeper(sleeper) {
+    MediaDeviceOptions options;
+    options.audioOutput = audioOutput();
+    options.videoOutput = QStringLiteral("null");
+    media = createMediaDevice(options);
+    services = std::make_unique<Services>(Services{dialogs, errors, *media, mixer, files, sleeper, trays, urls,
+                                                   nullptr, nullptr, dir.path(), QStringLiteral("/usr/bin/quorin")});
+    // A media argument keeps the start from reading settings; it does not exist.
+    app = std::make_unique<QuorinApp>(*services, QStringList{dir.filePath(QStringLiteral("none.wav"))});
+    app->createWindows();
+    const QStringList paths = tones();
+    app->Form2->ListBox1->setItems(paths);
+    app->Form2->ListBox2->setItems({QStringLiteral("first"), QStringLiteral("second")});
+  }
+
+  // The first entry playing, already at its very end.
+  bool atTheEndOfTheFirst() {
+    TForm1& f = *app->Form1;
+    f.Timer1->stop();
+    app->Form2->ListBox1->selectRows({0});
+    f.StopPlayback();
+    f.CurrentIndex = 0;
+    f.PlayCurrentEntry();
+    if (!media->isOpen()) return false;
+    media->seek(media->length());
+    f.Timer1->stop();  // the benchmark gives the tick itself
+    return true;
+  }
+
+  // The tick that finds the end, then the event loop until the next medium
+  // moves. tickNs: how long the tick itself took (it returns once play is given).
+  bool tickUntilTheNextMoves(const QElapsedTimer& clock, qint64& tickNs) {
+    TForm1& f = *app->Form1;
+    f.Timer1Timer();
+    tickNs = clock.nsecsElapsed();
+    if (f.CurrentIndex != 1 || !media->isOpen()) return false;
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      if (media->position() > 0) return true;
+    }
+    return false;
+  }
+
+  QTemporaryDir dir;
+  QuietDialogs dialogs;
+  ErrorReport errors{dialogs};
+  std::unique_ptr<MediaDevice> media;
+  NoMixer mixer;
+  LstatFilePresence files;
+  Sleeper& sleeper;
+  HiddenTrays trays;
+  NoUrls urls;
+  std::unique_ptr<Services> services;
+  std::unique_ptr<QuorinApp> app;
+};
+
+void run(benchmark::State& state, Sleeper& sleeper) {
+  Player player(sleeper);
+  double tickMs = 0;
+  for (auto _ : state) {
+    if (!player.atTheEndOfTheFirst()) {
+      state.SkipWithError("the first tone does not open");
+      return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    qint64 tickNs = 0;
+    const bool moved = player.tickUntilTheNextMoves(clock, tickNs);
+    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    tickMs += double(tickNs) / 1e6;
+    if (!moved) {
+      state.SkipWithError("the second tone did not start");
+      return;
+    }
+  }
+  // The part of the time until play was given; the rest is the device starting.
+  state.counters["until_play_ms"] = benchmark::Counter(tickMs, benchmark::Counter::kAvgIterations);
+}
+
+// The whole way, one-second wait included.
+void BM_EndToNextPlaying(benchmark::State& state) {
+  ThreadSleeper sleeper;
+  run(state, sleeper);
+}
+BENCHMARK(BM_EndToNextPlaying)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+
+// What the stop, the next open and play add to the wait.
+void BM_EndToNextPlayingWithoutTheWait(benchmark::State& state) {
+  NoWait sleeper;
+  run(state, sleeper);
+}
+BENCHMARK(BM_EndToNextPlayingWithoutTheWait)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  GuardedApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
