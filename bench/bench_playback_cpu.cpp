@@ -1,0 +1,140 @@
+// CPU while an mp3 plays: the media device in this process, asked for its
+// position every 50 ms as the player's timer does, against mpv alone playing
+// the same file to the same audio output. Both are measured over the same
+// steady stretch after the start; figures are percent of one core.
+// Under scripts/with-test-services sound goes to the PulseAudio null sink;
+// elsewhere both use mpv's null output.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <clocale>
+
+#include "platform/media_device_factory.h"
+
+namespace {
+
+constexpr int kWarmUpMs = 2500;  // past the output's start
+constexpr int kMeasureMs = 8000;
+
+QString audioOutput() {
+  return qEnvironmentVariableIsSet("PULSE_SERVER") ? QStringLiteral("pulse") : QStringLiteral("null");
+}
+
+const QString& mp3() {
+  static QTemporaryDir dir;
+  static QString path = [] {
+    const QString p = dir.filePath(QStringLiteral("tone.mp3"));
+    QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                              QStringLiteral("-c"), QStringLiteral("2"), p, QStringLiteral("synth"),
+                                              QStringLiteral("30"), QStringLiteral("sine"), QStringLiteral("440")});
+    return p;
+  }();
+  return path;
+}
+
+double selfCpuSeconds() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// utime + stime of a running process, from /proc.
+double processCpuSeconds(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray text = stat.readAll();
+  // Fields after the command name, which is in parentheses and may hold spaces.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return -1;
+  return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+void runEventLoop(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void BM_DevicePlayingMp3(benchmark::State& state) {
+  MediaDeviceOptions options;
+  options.audioOutput = audioOutput();
+  options.videoOutput = QStringLiteral("null");
+  auto device = createMediaDevice(options);
+  device->setAutoRewind(false);
+  QTimer ticks;
+  ticks.setInterval(50);
+  int64_t last = 0;
+  QObject::connect(&ticks, &QTimer::timeout, [&] { last = device->position(); });
+  double percent = 0;
+  for (auto _ : state) {
+    device->open(mp3());
+    device->play();
+    ticks.start();
+    runEventLoop(kWarmUpMs);
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = selfCpuSeconds();
+    runEventLoop(kMeasureMs);
+    percent = 100.0 * (selfCpuSeconds() - cpu) / (wall.nsecsElapsed() / 1e9);
+    ticks.stop();
+    device->close();
+    state.SetIterationTime(wall.nsecsElapsed() / 1e9);
+  }
+  if (last <= 0) state.SkipWithError("the position never moved");
+  state.counters["cpu_percent"] = percent;
+}
+
+void BM_MpvAlonePlayingMp3(benchmark::State& state) {
+  double percent = 0;
+  for (auto _ : state) {
+    QProcess mpv;
+    mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--really-quiet"),
+                                      QStringLiteral("--no-terminal"), QStringLiteral("--vo=null"),
+                                      QStringLiteral("--ao=") + audioOutput(), mp3()});
+    if (!mpv.waitForStarted(5000)) {
+      state.SkipWithError("mpv is not installed");
+      return;
+    }
+    runEventLoop(kWarmUpMs);
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = processCpuSeconds(mpv.processId());
+    runEventLoop(kMeasureMs);
+    const double used = processCpuSeconds(mpv.processId()) - cpu;
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    mpv.kill();
+    mpv.waitForFinished(5000);
+    if (cpu < 0) {
+      state.SkipWithError("mpv ended early");
+      return;
+    }
+    percent = 100.0 * used / seconds;
+    state.SetIterationTime(seconds);
+  }
+  state.counters["cpu_percent"] = percent;
+}
+
+BENCHMARK(BM_DevicePlayingMp3)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_MpvAlonePlayingMp3)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
