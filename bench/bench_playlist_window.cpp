@@ -12,7 +12,7 @@
 #include "platform/error_guard.h"
 #include "platform/file_presence.h"
 #include "platform/media_device_factory.h"
-#include "platform/qt_dialogs.h"
+#include "platform/dialogs.h"
 #include "platform/qt_tray_icon.h"
 #include "platform/sleeper.h"
 #include "platform/url_opener.h"
@@ -22,9 +22,22 @@
 namespace {
 constexpr int kEntries = 65535;
 
+// Answers every dialog at once, so nothing a benchmark does can block on one.
+class SilentDialogs : public Dialogs {
+ public:
+  MessageAnswer message(QWidget*, const QString&, const QString&, MessageButtons, MessageIcon) override {
+    return MessageAnswer::Ok;
+  }
+  void showError(QWidget*, const QString&) override {}
+  FileDialogResult openFile(QWidget*, const FileDialogRequest&) override { return {}; }
+  FileDialogResult saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
+  std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+  std::optional<QString> chooseFolder(QWidget*, const QString&) override { return std::nullopt; }
+};
+
 // The windows of one run on production pieces, without anything shown that asks.
 struct Windows {
-  QtDialogs dialogs;
+  SilentDialogs dialogs;
   ErrorReport errors{dialogs};
   std::unique_ptr<MediaDevice> media = createMediaDevice({});
   std::unique_ptr<AudioMixer> mixer = createAudioMixer();
