@@ -112,7 +112,6 @@ void sortBy(TForm2& form, ListBox* keys, ListBox* other) {
   const int top = keys->topIndex();
   keys->setItems(std::move(sortedKeys));
   other->setItems(std::move(sortedOther));
-  keys->doItemsLayout();
   keys->setItemIndex(caret);
   keys->setTopIndex(top);
   other->setTopIndex(0);

@@ -239,6 +239,23 @@ TEST_F(PlaylistEditingTest, SortKeepsEachDescriptionWithItsPath) {
   EXPECT_EQ(form->PlaylistChanged, 1);
 }
 
+TEST_F(PlaylistEditingTest, SortKeepsTheTopLineOfTheSortedListOnly) {
+  bed.app->showMainWindow();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  fill(300);
+  QCoreApplication::processEvents();
+  for (ListBox* sorted : {form->ListBox1, form->ListBox2}) {
+    ListBox* other = sorted == form->ListBox1 ? form->ListBox2 : form->ListBox1;
+    sorted->setTopIndex(120);
+    other->setTopIndex(80);
+    (sorted == form->ListBox1 ? form->SpeedButton13 : form->SpeedButton14)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sorted->topIndex(), 120);
+    EXPECT_EQ(other->topIndex(), 0);
+  }
+}
+
 TEST_F(PlaylistEditingTest, SortFollowsTheLanguageOfTheLocale) {
   const QLocale previous;
   QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
