@@ -40,8 +40,12 @@ TEST(VideoPlacementRule, SizeAndPositionPairs) {
     SCOPED_TRACE(testing::Message() << "size " << c.size << " position " << c.position);
     const Placement p = video_placement::place(Choices{c.size, c.position, c.w, c.h, c.x, c.y}, screen);
     EXPECT_EQ(p.action, c.action);
-    if (c.action == Action::Move || c.action == Action::MoveResize) EXPECT_EQ(p.topLeft, c.topLeft);
-    if (c.action == Action::MoveResize) EXPECT_EQ(p.size, c.resized);
+    if (c.action == Action::Move || c.action == Action::MoveResize) {
+      EXPECT_EQ(p.topLeft, c.topLeft);
+    }
+    if (c.action == Action::MoveResize) {
+      EXPECT_EQ(p.size, c.resized);
+    }
   }
 }
 

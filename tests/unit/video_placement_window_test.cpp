@@ -100,8 +100,11 @@ TEST_F(VideoPlacementTest, StandardWithCentreLeavesTheWindowAlone) {
   // The options dialog may turn this pair back to left top; whatever it
   // holds now is what counts.
   place();
-  if (bed.form5()->screenPositionChoice() == 1) EXPECT_EQ(outer(), before);
-  else EXPECT_EQ(outer().topLeft(), QPoint(1, 1));
+  if (bed.form5()->screenPositionChoice() == 1) {
+    EXPECT_EQ(outer(), before);
+  } else {
+    EXPECT_EQ(outer().topLeft(), QPoint(1, 1));
+  }
 }
 
 TEST_F(VideoPlacementTest, WindowIsFoundByThePathThenByTheFileName) {
