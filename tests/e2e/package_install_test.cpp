@@ -153,6 +153,16 @@ TEST(PackageE2E, TheInstalledProgramPlaysWhenDrivenThroughMpris) {
   ASSERT_TRUE(recorder.waitForFinished(10000));
   EXPECT_GT(maximumAmplitude(heard), 0.05) << "no tone at " << sink.toStdString();
 
+  // Pause and resume on the real device, as the media keys do.
+  ASSERT_EQ(playerctl(bus, {QStringLiteral("play-pause")}).exitCode, 0);
+  EXPECT_TRUE(waitUntil([&] { return playerctl(bus, {QStringLiteral("status")}).out == QStringLiteral("Paused"); },
+                        10000));
+  const double pausedAt = playerctl(bus, {QStringLiteral("position")}).out.toDouble();
+  ASSERT_EQ(playerctl(bus, {QStringLiteral("play-pause")}).exitCode, 0);
+  EXPECT_TRUE(waitUntil(
+      [&] { return playerctl(bus, {QStringLiteral("position")}).out.toDouble() >= pausedAt + 0.3; }, 10000));
+  EXPECT_EQ(playerctl(bus, {QStringLiteral("status")}).out, QStringLiteral("Playing"));
+
   // Quit ends the program as its close box does (the list is unchanged: no question).
   const ToolResult quit = runTool(
       QStringLiteral("dbus-send"),
