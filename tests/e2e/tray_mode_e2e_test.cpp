@@ -1,0 +1,121 @@
+// Tray mode on a real desktop: Xvfb with openbox and a tray host (trayer).
+// Minimising hides both windows behind four icons; a double click on one of
+// them brings the windows back.
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "support/program_under_test.h"
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments) { return ProgramUnderTest::run(program, arguments); }
+
+// Polls a condition against the X tools until it holds or the time is up.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
+  QDeadlineTimer deadline(timeoutMs);
+  do {
+    if (condition()) return true;
+  } while (!deadline.hasExpired());
+  return false;
+}
+
+bool managed(const QString& title) {
+  for (const QString& line : run(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).split(QLatin1Char('\n')))
+    if (line.section(QLatin1Char(' '), 3, -1, QString::SectionSkipEmpty) == title) return true;
+  return false;
+}
+
+// A started helper program, ended with the test.
+struct Helper {
+  Helper(const QString& program, const QStringList& arguments) {
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    process.waitForStarted(10000);
+  }
+  ~Helper() {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  QProcess process;
+};
+
+class TrayModeE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ProgramUnderTest::desktopAvailable()) GTEST_SKIP() << "needs the test desktop (scripts/with-test-services)";
+    // openbox announces itself before it manages windows: wait for a probe.
+    {
+      Helper probe(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("quorin-probe"),
+                                                QStringLiteral("quorin-probe")});
+      ASSERT_TRUE(waitUntil([] { return managed(QStringLiteral("quorin-probe")); })) << "no window manager";
+    }
+    tray_ = std::make_unique<Helper>(
+        QStringLiteral("trayer"), QStringList{QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                                              QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                                              QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
+                                              QStringLiteral("true")});
+    ASSERT_TRUE(waitUntil([] { return managed(QStringLiteral("panel")); })) << "the tray host did not come up";
+  }
+
+  // Visible windows of the program other than its two: the tray icons.
+  static QStringList trayIcons() {
+    QStringList windows = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                          QStringLiteral("--class"), QStringLiteral("^quorin$")})
+                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const char* title : {"^Mirtel Quorin$", "^Quorin - PlayList"})
+      for (const QString& window : run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                   QStringLiteral("--name"), QString::fromLatin1(title)})
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        windows.removeAll(window);
+    return windows;
+  }
+
+  std::unique_ptr<Helper> tray_;
+};
+
+TEST_F(TrayModeE2E, MinimiseHidesBothWindowsBehindFourIconsAndADoubleClickBringsThemBack) {
+  ProgramUnderTest program;
+  program.writeZeroSettingsFile();
+  {
+    // The tray option on in the settings file.
+    QFile settings(program.settingsFolder() + QStringLiteral("/Mirtel Quorin.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(settings.seek(1027));
+    ASSERT_TRUE(settings.putChar(1));
+  }
+  program.start();
+  const QString mainTitle = QStringLiteral("Mirtel Quorin");
+  const QString listTitle = QStringLiteral("Quorin - PlayList");
+  ASSERT_TRUE(program.waitForWindow(mainTitle, 15000));
+  ASSERT_TRUE(program.waitForWindow(listTitle, 15000));
+  EXPECT_TRUE(trayIcons().isEmpty());
+
+  const QString mainWindow = program.windowsTitled(mainTitle).value(0);
+  run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainWindow});
+  EXPECT_TRUE(program.waitForNoWindow(mainTitle, 10000));
+  EXPECT_TRUE(program.waitForNoWindow(listTitle, 10000));
+  ASSERT_TRUE(waitUntil([] { return trayIcons().size() == 4; })) << trayIcons().size() << " icons";
+  EXPECT_FALSE(managed(mainTitle));
+
+  const QString icon = trayIcons().value(1);
+  run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("10"),
+                                  QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("--repeat"),
+                                  QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+  EXPECT_TRUE(program.waitForWindow(mainTitle, 10000));
+  EXPECT_TRUE(program.waitForWindow(listTitle, 10000));
+  EXPECT_TRUE(waitUntil([] { return trayIcons().isEmpty(); }));
+  // Back as a normal window, not as an icon of the window manager.
+  const QString state = run(QStringLiteral("xprop"), {QStringLiteral("-id"), program.windowsTitled(mainTitle).value(0),
+                                                      QStringLiteral("_NET_WM_STATE")});
+  EXPECT_FALSE(state.contains(QStringLiteral("_NET_WM_STATE_HIDDEN"))) << state.toStdString();
+
+  program.closeWindow(mainTitle);
+  EXPECT_TRUE(program.waitForExit(15000));
+}
+
+}  // namespace
