@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
@@ -21,13 +21,34 @@ constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr int kWindowFrames = kRate / 100;  // 10 ms
 
+// A null sink of this test's own on the test's PulseAudio server, so that
+// sound of tests running beside it is never heard here. The program plays
+// into it through PULSE_SINK.
+class PrivateSink {
+ public:
+  PrivateSink() : name_(QStringLiteral("quorin_playback_%1").arg(QCoreApplication::applicationPid())) {
+    const QString index = ProgramUnderTest::run(
+        QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                  QStringLiteral("sink_name=") + name_, QStringLiteral("rate=%1").arg(kRate)});
+    module_ = index.trimmed();
+  }
+  ~PrivateSink() {
+    if (!module_.isEmpty()) ProgramUnderTest::run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
+  }
+  bool loaded() const { return !module_.isEmpty(); }
+  const QString& name() const { return name_; }
+
+ private:
+  QString name_;
+  QString module_;
+};
+
 // The sink's monitor, recorded as raw 16-bit stereo from the moment it starts.
 class MonitorRecording {
  public:
   ~MonitorRecording() { stop(); }
 
-  bool start() {
-    const QString sink = qEnvironmentVariable("QUORIN_TEST_SINK", QStringLiteral("quorin_test"));
+  bool start(const QString& sink) {
     QObject::connect(&parecord_, &QProcess::readyReadStandardOutput,
                      [this] { pcm_ += parecord_.readAllStandardOutput(); });
     // A short latency, or an idle null sink hands out 2 s blocks.
@@ -121,9 +142,12 @@ TEST(PlaybackSoundE2E, MediaFileOnTheCommandLineIsHeardAtOnce) {
   const QString tone = MediaFixtures::tone(3.0, 440, QStringLiteral("wav"));
   ASSERT_FALSE(tone.isEmpty()) << "sox could not make the tone";
 
+  PrivateSink sink;
+  ASSERT_TRUE(sink.loaded());
   MonitorRecording recording;
-  ASSERT_TRUE(recording.start()) << "parecord records nothing";
+  ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
   ProgramUnderTest program;
+  program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
   program.start({tone});
   ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
   // Nothing to press: the tone starts by itself.
@@ -154,8 +178,11 @@ TEST(PlaybackSoundE2E, PlaylistGoesOnToTheNextEntryAtTheEndOfAMedium) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QFile::encodeName(low) + "//low\r\n" + QFile::encodeName(high) + "//high\r\n");
   }
+  PrivateSink sink;
+  ASSERT_TRUE(sink.loaded());
   MonitorRecording recording;
-  ASSERT_TRUE(recording.start()) << "parecord records nothing";
+  ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
+  program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
   program.start({list});
   ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
   ASSERT_TRUE(program.waitForWindow(QStringLiteral("Quorin - PlayList - two tones.qrl"), 15000));
@@ -208,6 +235,8 @@ TEST(PlaybackVideoE2E, VideoWindowIsPlacedAtTheLeftTopByDefault) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QFile::encodeName(clip) + "//clip\r\n");
   }
+  // The clip's sound would reach other tests' recordings.
+  program.environment().insert(QStringLiteral("QUORIN_AO"), QStringLiteral("null"));
   program.start({list});
   ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
   const QStringList main = program.windowsTitled(QStringLiteral("Mirtel Quorin"));
