@@ -135,10 +135,13 @@ bool FluidSynthMediaDevice::atEnd() const {
 }
 
 // A seek is applied by the player at its next step while playing; until its
-// tick moves, the target stands.
+// tick has moved on from the target, the target stands.
 bool FluidSynthMediaDevice::seekPending() const {
   if (!seekTarget_) return false;
-  if (mode_ == Mode::Playing && fluid_player_get_current_tick(player_) != tickAtSeek_) seekTarget_.reset();
+  if (mode_ == Mode::Playing) {
+    const int tick = fluid_player_get_current_tick(player_);
+    if (tick != tickAtSeek_ && tick >= seekTick_) seekTarget_.reset();
+  }
   return seekTarget_.has_value();
 }
 
@@ -174,11 +177,14 @@ void FluidSynthMediaDevice::play() {
     seek(0);
   }
   if (mode_ == Mode::Playing) return;
-  fluid_player_play(player_);
+  // Seek before play: while playing, FluidSynth refuses a seek into a file it
+  // has not loaded yet, or while the seek of its own pause is pending.
   if (seekTarget_) {
     tickAtSeek_ = fluid_player_get_current_tick(player_);
-    fluid_player_seek(player_, int(file_->msToTicks(*seekTarget_)));
+    seekTick_ = int(file_->msToTicks(*seekTarget_));
+    if (fluid_player_seek(player_, seekTick_) != FLUID_OK) seekTarget_.reset();
   }
+  fluid_player_play(player_);
   mode_ = Mode::Playing;
 }
 

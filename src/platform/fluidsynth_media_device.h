@@ -52,6 +52,7 @@ class FluidSynthMediaDevice : public MediaDevice {
   Mode mode_ = Mode::Closed;
   mutable std::optional<int64_t> seekTarget_;  // ms; FluidSynth applies a seek only while playing
   int tickAtSeek_ = 0;
+  int seekTick_ = 0;
   mutable bool ended_ = false;
   bool autoRewind_ = true;
 };

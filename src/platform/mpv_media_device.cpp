@@ -82,6 +82,7 @@ void MpvMediaDevice::ensureCore() {
   videoWindow_->setAttribute(Qt::WA_DontCreateNativeAncestors);
   videoWindow_->setAttribute(Qt::WA_NoSystemBackground);
   videoWindow_->setAttribute(Qt::WA_OpaquePaintEvent);
+  videoWindow_->setAttribute(Qt::WA_QuitOnClose, false);  // the main window alone ends the program
   videoWindow_->setStyleSheet(QStringLiteral("background: black"));
   // Only an X11 window can take mpv's picture; elsewhere mpv opens its own.
   if (QGuiApplication::platformName() == QLatin1String("xcb") && vo != QLatin1String("null")) {

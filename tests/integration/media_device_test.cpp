@@ -108,8 +108,17 @@ TEST_F(MediaDeviceTest, PlayAdvancesThePositionAndPauseTogglesIt) {
     EXPECT_LT(paused, device->length());
     EXPECT_FALSE(waitUntil([&] { return device->position() != paused; }, 300)) << "moved while paused";
 
+    // Resuming goes on from there, never from the start.
     device->pauseToggle();
-    EXPECT_TRUE(waitUntil([&] { return device->position() >= paused + 200; }, 5000)) << device->position();
+    int64_t lowest = paused;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          lowest = std::min(lowest, device->position());
+          return device->position() >= paused + 200;
+        },
+        5000))
+        << device->position();
+    EXPECT_GE(lowest, paused);
     EXPECT_LE(device->position(), device->length());
   }
 }
@@ -120,16 +129,26 @@ TEST_F(MediaDeviceTest, SeekHoldsTheTargetWhilePausedAndPlaysOnFromIt) {
     const Medium& m = *std::find_if(media().begin(), media().end(),
                                     [&](const Medium& x) { return qstrcmp(x.name, kind) == 0; });
     device->open(make(m));
-    device->seek(1000);
-    EXPECT_EQ(device->position(), 1000);
-    EXPECT_FALSE(waitUntil([&] { return device->position() != 1000; }, 300)) << "moved after a seek";
+    // First from the stopped medium, then back again while it plays.
+    for (int64_t target : {1000, 400}) {
+      SCOPED_TRACE(target);
+      device->seek(target);
+      EXPECT_EQ(device->position(), target);
+      EXPECT_FALSE(waitUntil([&] { return device->position() != target; }, 300)) << "moved after a seek";
 
-    device->play();
-    ASSERT_TRUE(waitUntil([&] { return device->position() >= 1200; }, 5000)) << device->position();
+      device->play();
+      int64_t lowest = target;
+      ASSERT_TRUE(waitUntil(
+          [&] {
+            lowest = std::min(lowest, device->position());
+            return device->position() >= target + 200;
+          },
+          5000))
+          << device->position();
+      EXPECT_GE(lowest, target) << "played from before the target";
+    }
 
-    // A seek while playing pauses there too; seeks are kept within the medium.
-    device->seek(500);
-    EXPECT_EQ(device->position(), 500);
+    // Seeks are kept within the medium.
     device->seek(-300);
     EXPECT_EQ(device->position(), 0);
     device->seek(device->length() + 5000);
