@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     QuorinApp quorin(production.services(), arguments);
+    // exit(), not quit(): quit() would ask every window to close once more.
+    quorin.endRun = [] { QCoreApplication::exit(0); };
     if (!quorin.createWindows()) return 0;  // handed over to the running instance
     quorin.showMainWindow();
     // Media keys and desktop widgets, where there is a session bus.

@@ -243,8 +243,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
-  // exit(), not quit(): quit() would ask every window to close once more.
-  QCoreApplication::exit(0);
+  if (app.endRun) app.endRun();
 }
 
 void TForm1::changeEvent(QEvent* event) {

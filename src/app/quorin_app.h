@@ -2,6 +2,7 @@
 // The five windows of a run, created once in their order, and what they share.
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "app/services.h"
@@ -41,6 +42,10 @@ class QuorinApp {
   TForm3* Form3 = nullptr;
   TForm2* Form2 = nullptr;
   TAboutBox* AboutBox = nullptr;
+
+  // Ends the event loop once the main window's close went ahead (set by
+  // program start; tests leave it empty).
+  std::function<void()> endRun;
 
   // Names of the windows in the order they were created (for tests).
   QStringList creationOrder;
