@@ -2,53 +2,67 @@
 
 #include <QCollator>
 #include <algorithm>
-#include <numeric>
 #include <thread>
 
 namespace {
 
+// Runs job(0) .. job(count - 1), each on a thread of its own but the first.
+template <class Job>
+void runParallel(int count, Job job) {
+  std::vector<std::thread> workers;
+  workers.reserve(count > 0 ? count - 1 : 0);
+  for (int i = 1; i < count; ++i) workers.emplace_back(job, i);
+  if (count > 0) job(0);
+  for (std::thread& worker : workers) worker.join();
+}
+
 // Sort keys cost most of a sort of a long list: each thread makes the keys of
-// one slice with a collator of its own and sorts that slice; the sorted
-// slices are then merged, left slice first, so that equal keys keep their order.
+// one slice with a collator of its own and sorts that slice; neighbouring
+// sorted runs are then merged, left run first, so that equal keys keep their
+// order.
 template <class Key, class MakeMaker, class Less>
 std::vector<int> stableOrder(const QStringList& lines, MakeMaker makeMaker, Less less) {
+  struct Item {
+    const Key* key;
+    int index;
+  };
   const int n = int(lines.size());
-  std::vector<int> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  if (n < 2) return order;
+  if (n < 2) return std::vector<int>(n, 0);
   const int hardware = int(std::thread::hardware_concurrency());
   const int slices = n < 4096 ? 1 : std::clamp(hardware, 1, 8);
   const int width = (n + slices - 1) / slices;
 
   std::vector<std::vector<Key>> keys(slices);
-  auto sortSlice = [&](int s) {
+  std::vector<Item> items(n);
+  auto byKey = [&less](const Item& a, const Item& b) { return less(*a.key, *b.key); };
+  runParallel(slices, [&](int s) {
     const int begin = s * width;
     const int end = std::min(n, begin + width);
     if (begin >= end) return;
     auto makeKey = makeMaker();
     std::vector<Key>& own = keys[s];
-    own.reserve(end - begin);
-    for (int i = begin; i < end; ++i) own.push_back(makeKey(lines.at(i)));
-    std::stable_sort(order.begin() + begin, order.begin() + end,
-                     [&](int a, int b) { return less(own[a - begin], own[b - begin]); });
-  };
-  std::vector<std::thread> workers;
-  for (int s = 1; s < slices; ++s) workers.emplace_back(sortSlice, s);
-  sortSlice(0);
-  for (std::thread& worker : workers) worker.join();
+    own.reserve(end - begin);  // no reallocation: items point into it
+    for (int i = begin; i < end; ++i) {
+      own.push_back(makeKey(lines.at(i)));
+      items[i] = Item{&own.back(), i};
+    }
+    std::stable_sort(items.begin() + begin, items.begin() + end, byKey);
+  });
 
-  auto keyOf = [&](int i) -> const Key& { return keys[i / width][i % width]; };
-  auto byKey = [&](int a, int b) { return less(keyOf(a), keyOf(b)); };
-  std::vector<int> merged(n);
+  std::vector<Item> merged(n);
   for (int run = width; run < n; run *= 2) {
-    for (int low = 0; low < n; low += 2 * run) {
+    const int pairs = (n + 2 * run - 1) / (2 * run);
+    runParallel(pairs, [&](int p) {
+      const int low = p * 2 * run;
       const int middle = std::min(n, low + run);
       const int high = std::min(n, low + 2 * run);
-      std::merge(order.begin() + low, order.begin() + middle, order.begin() + middle, order.begin() + high,
+      std::merge(items.begin() + low, items.begin() + middle, items.begin() + middle, items.begin() + high,
                  merged.begin() + low, byKey);
-    }
-    order.swap(merged);
+    });
+    items.swap(merged);
   }
+  std::vector<int> order(n);
+  for (int i = 0; i < n; ++i) order[i] = items[i].index;
   return order;
 }
 
