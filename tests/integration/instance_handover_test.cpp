@@ -16,6 +16,7 @@
 
 #include "app/main_window.h"
 #include "platform/local_instance_channel.h"
+#include "platform/xdg_association_store.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "support/test_bed.h"
@@ -61,6 +62,11 @@ struct RunningInstance {
   explicit RunningInstance(bool create = true) : channel(bed.sleeper) {
     bed.writeZeroSettingsFile();
     bed.services->instance = &channel;
+    // The association of build/quorin in place, so that the second starts
+    // only read it and leave nothing running behind them.
+    XdgAssociationStore({}, [](const QString& mime) {
+      QProcess::execute(QStringLiteral("update-mime-database"), {mime});
+    }).writeEntries(QFileInfo(QStringLiteral(QUORIN_BINARY)).canonicalFilePath());
     if (create) EXPECT_TRUE(bed.create());
   }
   // Starts build/quorin with these arguments in folder and waits until it ended.
