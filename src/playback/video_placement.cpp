@@ -32,6 +32,13 @@ void moveFrameTo(QWidget* window, QPoint corner) {
   if (QWindow* handle = window->windowHandle()) handle->setFramePosition(corner);
 }
 
+// The device keeps one video window for the whole run: one that an earlier
+// entry maximised is brought back to its normal state before it is moved.
+void leaveMaximised(QWidget* window) {
+  constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (window->windowState() & kLarge) window->setWindowState(window->windowState() & ~kLarge);
+}
+
 void apply(QWidget* window, const video_placement::Placement& p) {
   using Action = video_placement::Placement::Action;
   switch (p.action) {
@@ -41,18 +48,17 @@ void apply(QWidget* window, const video_placement::Placement& p) {
       window->showMaximized();
       break;
     case Action::Move:
+      leaveMaximised(window);
       moveFrameTo(window, p.topLeft);
       break;
-    case Action::MoveResize: {
-      if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        window->setWindowState(window->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    case Action::MoveResize:
+      leaveMaximised(window);
       // The size is the picture's, inside the frame: the frame of a window not
       // yet mapped is unknown, and the video area should not depend on it.
       window->resize(p.size);
       moveFrameTo(window, p.topLeft);
       window->show();
       break;
-    }
   }
   // The placed window comes to the front and becomes active.
   window->raise();

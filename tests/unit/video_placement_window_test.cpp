@@ -86,11 +86,17 @@ TEST_F(VideoPlacementTest, FullIgnoresThePositionAndTheNumbers) {
   EXPECT_TRUE(video->windowState() & Qt::WindowMaximized);
   EXPECT_TRUE(video->isVisible());
 
-  // A later user size un-maximises it first.
+  // The device keeps its window: a later size or move brings it back first.
   choose(2, 2, 400, 300, 20, 30);
   place();
   EXPECT_FALSE(video->windowState() & Qt::WindowMaximized);
   EXPECT_EQ(outer(), QRect(20, 30, 400, 300));
+  choose(1, 0);
+  place();
+  choose(0, 2, 0, 0, 5, 6);
+  place();
+  EXPECT_FALSE(video->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(outer(), QRect(5, 6, 400, 300));
 }
 
 TEST_F(VideoPlacementTest, StandardWithCentreLeavesTheWindowAlone) {
