@@ -67,7 +67,9 @@ struct RunningInstance {
     XdgAssociationStore({}, [](const QString& mime) {
       QProcess::execute(QStringLiteral("update-mime-database"), {mime});
     }).writeEntries(QFileInfo(QStringLiteral(QUORIN_BINARY)).canonicalFilePath());
-    if (create) EXPECT_TRUE(bed.create());
+    if (create) {
+      EXPECT_TRUE(bed.create());
+    }
   }
   // Starts build/quorin with these arguments in folder and waits until it ended.
   int secondStart(const QStringList& arguments, const QString& folder = {}) {
