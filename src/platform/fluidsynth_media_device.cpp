@@ -42,7 +42,7 @@ QString FluidSynthMediaDevice::defaultSoundFont() {
 void FluidSynthMediaDevice::ensureSynth() {
   if (synth_) return;
   for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, quietLog, nullptr);
-  settings_ = new_fluid_settings();
+  if (!settings_) settings_ = new_fluid_settings();
   if (!settings_) throw QuorinError(QStringLiteral("The MIDI synthesizer cannot be started"));
   // With no audio output the player keeps time by the clock instead of by
   // the rendered samples.

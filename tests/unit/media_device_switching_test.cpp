@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/switching_media_device.h"
+#include "support/fakes.h"
+
+namespace {
+
+struct Devices {
+  FakeMediaDevice* general = nullptr;
+  FakeMediaDevice* midi = nullptr;
+  SwitchingMediaDevice device{[this] { return make(general); }, [this] { return make(midi); }};
+
+  std::unique_ptr<MediaDevice> make(FakeMediaDevice*& slot) {
+    auto fake = std::make_unique<FakeMediaDevice>();
+    fake->defaultLength = 1000;
+    slot = fake.get();
+    return fake;
+  }
+};
+
+}  // namespace
+
+TEST(MediaDeviceSwitchingTest, MidiFilesGoToTheSequencerEverythingElseToTheGeneralDevice) {
+  const struct {
+    const char* path;
+    bool midi;
+  } cases[] = {
+      {"/m/song.mid", true}, {"/m/SONG.MID", true},  {"/m/song.Rmi", true},   {"/m/clip.mp3", false},
+      {"/m/mid", false},     {"/m/song.midi", false}, {"/m/song.mid.wav", false}, {"/m/a.rmi.", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(SwitchingMediaDevice::isMidiFile(QString::fromLatin1(c.path)), c.midi);
+  }
+}
+
+TEST(MediaDeviceSwitchingTest, OpeningOneKindClosesTheOtherAndOperationsReachTheOpenDevice) {
+  Devices d;
+  d.device.setAutoRewind(false);
+  EXPECT_THROW(d.device.length(), QuorinError);  // nothing made, nothing open
+
+  d.device.open(QStringLiteral("/m/song.mid"));
+  ASSERT_NE(d.midi, nullptr);
+  EXPECT_EQ(d.general, nullptr);  // made only when first needed
+  EXPECT_FALSE(d.midi->autoRewind);
+  d.device.play();
+  d.device.seek(300);
+  EXPECT_EQ(d.device.position(), 300);
+
+  d.device.open(QStringLiteral("/m/clip.mp3"));
+  ASSERT_NE(d.general, nullptr);
+  EXPECT_FALSE(d.midi->isOpen());
+  EXPECT_TRUE(d.device.isOpen());
+  EXPECT_FALSE(d.general->autoRewind);
+  d.device.play();
+  EXPECT_EQ(d.general->mode, FakeMediaDevice::Mode::Playing);
+  EXPECT_EQ(d.midi->calls.back(), QStringLiteral("close"));
+
+  // A failed open leaves nothing open.
+  d.general->failing.insert(QStringLiteral("/m/bad.mp3"));
+  EXPECT_THROW(d.device.open(QStringLiteral("/m/bad.mp3")), QuorinError);
+  EXPECT_FALSE(d.device.isOpen());
+  EXPECT_THROW(d.device.pauseToggle(), QuorinError);
+  d.device.close();  // harmless
+}
