@@ -92,6 +92,24 @@ QString execValue(const QString& programPath) {
   return escaped;
 }
 
+namespace {
+bool hasWildcard(QStringView text) {
+  return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')) || text.contains(QLatin1Char('['));
+}
+
+bool globMatches(QStringView glob, const QString& fileName, bool caseSensitive) {
+  const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  // Nearly every glob is "*.ext" or a plain name: no pattern needed for those,
+  // which keeps the lookup at the start cheap.
+  if (glob.startsWith(QLatin1Char('*')) && !hasWildcard(glob.mid(1))) return fileName.endsWith(glob.mid(1), cs);
+  if (!hasWildcard(glob)) return fileName.compare(glob, cs) == 0;
+  const QRegularExpression pattern(
+      QRegularExpression::wildcardToRegularExpression(glob.toString()),
+      caseSensitive ? QRegularExpression::NoPatternOption : QRegularExpression::CaseInsensitiveOption);
+  return pattern.match(fileName).hasMatch();
+}
+}  // namespace
+
 std::optional<GlobMatch> matchGlobs(const QString& globsText, bool weighted, const QString& fileName) {
   std::optional<GlobMatch> best;
   for (QStringView line : QStringView(globsText).split(QLatin1Char('\n'))) {
@@ -110,10 +128,7 @@ std::optional<GlobMatch> matchGlobs(const QString& globsText, bool weighted, con
     const QStringView glob = fields[at + 1];
     const bool caseSensitive = weighted && fields.size() > 3 && fields[3].contains(QStringLiteral("cs"));
     if (glob == QStringLiteral("__NOGLOBS__")) continue;
-    const QRegularExpression pattern(
-        QRegularExpression::wildcardToRegularExpression(glob.toString()),
-        caseSensitive ? QRegularExpression::NoPatternOption : QRegularExpression::CaseInsensitiveOption);
-    if (!pattern.match(fileName).hasMatch()) continue;
+    if (!globMatches(glob, fileName, caseSensitive)) continue;
     if (!best || weight > best->weight || (weight == best->weight && glob.size() > best->globLength))
       best = GlobMatch{weight, int(glob.size()), type.toString()};
   }
