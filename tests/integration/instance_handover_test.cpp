@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
+#include <unistd.h>
 
 #include "app/main_window.h"
 #include "platform/local_instance_channel.h"
@@ -254,6 +255,51 @@ TEST(HandOverLock, ASecondStartWaitsForAFirstThatIsStillStarting) {
   delete sender;
   EXPECT_EQ(pause.pauses, 1);
   EXPECT_EQ(received, QStringList({QStringLiteral("<restore>"), QStringLiteral("/x/one.qrl"), QStringLiteral("/x/two.qrl")}));
+}
+
+// A "restore" sent by a client of the given user id; what came back.
+QString clientAs(uid_t uid, const QString& socketPath) {
+  const QString client = QStringLiteral(
+      "import socket, struct, sys\n"
+      "s = socket.socket(socket.AF_UNIX)\n"
+      "s.connect(sys.argv[1])\n"
+      "payload = bytes([1]) + struct.pack('>I', 0xffffffff)\n"
+      "s.sendall(struct.pack('>I', len(payload)) + payload)\n"
+      "s.settimeout(30)\n"
+      "try:\n"
+      "    answer = s.recv(1)\n"
+      "except ConnectionResetError:\n"
+      "    answer = b''\n"
+      "sys.stdout.write(answer.decode() if answer else 'closed')\n");
+  QProcess process;
+  process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+                                             QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"),
+                                             QStringLiteral("-c"), client, socketPath});
+  if (!waitFor(&process, &QProcess::finished)) return QStringLiteral("hung");
+  return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+TEST(HandOverLock, AnotherUsersConnectionIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  TestBed bed;
+  // A folder everyone may pass and a socket everyone may write, so that only
+  // the peer check stands between another user and the running instance.
+  const QString shared = bed.tempPath(QStringLiteral("shared"));
+  QDir().mkpath(shared);
+  const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther | QFileDevice::ExeOther;
+  for (QString folder = shared; folder.startsWith(bed.dir.path()); folder = QFileInfo(folder).absolutePath())
+    QFile::setPermissions(folder, everyone);
+  LocalInstanceChannel first(bed.sleeper, shared);
+  ASSERT_TRUE(first.claimFirstInstance());
+  int restores = 0;
+  first.serve(HandOverHandlers{{}, [&] { ++restores; }, [](const QString&) {}});
+  QFile::setPermissions(first.socketPath(), everyone);
+
+  EXPECT_EQ(clientAs(65534, first.socketPath()).toStdString(), "closed");
+  EXPECT_EQ(restores, 0);
+  EXPECT_EQ(clientAs(0, first.socketPath()).toStdString(), "A");
+  EXPECT_EQ(restores, 1);
 }
 
 // Raw bytes against a serving instance: what it answers, and whether it hangs up.
