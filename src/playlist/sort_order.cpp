@@ -29,7 +29,7 @@ std::vector<int> stableOrder(const QStringList& lines, MakeMaker makeMaker, Less
   const int n = int(lines.size());
   if (n < 2) return std::vector<int>(n, 0);
   const int hardware = int(std::thread::hardware_concurrency());
-  const int slices = n < 4096 ? 1 : std::clamp(hardware, 1, 8);
+  const int slices = n < 4096 ? 1 : std::clamp(hardware, 1, 16);
   const int width = (n + slices - 1) / slices;
 
   std::vector<std::vector<Key>> keys(slices);
