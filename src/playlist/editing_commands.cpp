@@ -45,6 +45,24 @@ void keepInView(TForm2& form, int r) {
   }
 }
 
+// Both lists draw once, when this ends (also by an error).
+class UpdatesHeld {
+ public:
+  explicit UpdatesHeld(TForm2& form) : form_(form) {
+    form_.ListBox1->setUpdatesEnabled(false);
+    form_.ListBox2->setUpdatesEnabled(false);
+  }
+  ~UpdatesHeld() {
+    form_.ListBox1->setUpdatesEnabled(true);
+    form_.ListBox2->setUpdatesEnabled(true);
+  }
+  UpdatesHeld(const UpdatesHeld&) = delete;
+  UpdatesHeld& operator=(const UpdatesHeld&) = delete;
+
+ private:
+  TForm2& form_;
+};
+
 // One step of a held move, taken between updates of both lists. False when
 // nothing could move.
 bool moveStep(TForm2& form, bool up) {
@@ -68,14 +86,11 @@ bool moveStep(TForm2& form, bool up) {
     counter = last + 2;
     reference = last - 1;
   }
-  form.ListBox1->setUpdatesEnabled(false);
-  form.ListBox2->setUpdatesEnabled(false);
+  const UpdatesHeld held(form);
   form.ListBox1->moveItem(from, to);
   form.ListBox2->moveItem(from, to);
   form.SetCounter(counter, count);
   keepInView(form, reference);
-  form.ListBox1->setUpdatesEnabled(true);
-  form.ListBox2->setUpdatesEnabled(true);
   return true;
 }
 
