@@ -264,11 +264,11 @@ QString clientAs(uid_t uid, const QString& socketPath) {
       "s = socket.socket(socket.AF_UNIX)\n"
       "s.connect(sys.argv[1])\n"
       "payload = bytes([1]) + struct.pack('>I', 0xffffffff)\n"
-      "s.sendall(struct.pack('>I', len(payload)) + payload)\n"
       "s.settimeout(30)\n"
       "try:\n"
+      "    s.sendall(struct.pack('>I', len(payload)) + payload)\n"
       "    answer = s.recv(1)\n"
-      "except ConnectionResetError:\n"
+      "except (BrokenPipeError, ConnectionResetError):\n"
       "    answer = b''\n"
       "sys.stdout.write(answer.decode() if answer else 'closed')\n");
   QProcess process;
