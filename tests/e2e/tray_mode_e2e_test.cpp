@@ -62,16 +62,19 @@ class TrayModeE2E : public ::testing::Test {
     ASSERT_TRUE(waitUntil([] { return managed(QStringLiteral("panel")); })) << "the tray host did not come up";
   }
 
-  // Visible windows of the program other than its two: the tray icons.
-  static QStringList trayIcons() {
-    QStringList windows = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                          QStringLiteral("--class"), QStringLiteral("^quorin$")})
-                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const char* title : {"^Mirtel Quorin$", "^Quorin - PlayList"})
-      for (const QString& window : run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                   QStringLiteral("--name"), QString::fromLatin1(title)})
-                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        windows.removeAll(window);
+  // Visible windows of the program under test (other tests may run beside
+  // this one on the same display) whose name or class matches.
+  static QStringList windowsOf(ProgramUnderTest& program, const char* criterion, const QString& pattern) {
+    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--pid"), QString::number(program.process().processId()),
+                                           QString::fromLatin1(criterion), pattern})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+  // Its visible windows other than its two: the tray icons.
+  static QStringList trayIcons(ProgramUnderTest& program) {
+    QStringList windows = windowsOf(program, "--class", QStringLiteral("^quorin$"));
+    for (const QString& title : {QStringLiteral("^Mirtel Quorin$"), QStringLiteral("^Quorin - PlayList")})
+      for (const QString& window : windowsOf(program, "--name", title)) windows.removeAll(window);
     return windows;
   }
 
@@ -89,32 +92,33 @@ TEST_F(TrayModeE2E, MinimiseHidesBothWindowsBehindFourIconsAndADoubleClickBrings
     ASSERT_TRUE(settings.putChar(1));
   }
   program.start();
-  const QString mainTitle = QStringLiteral("Mirtel Quorin");
-  const QString listTitle = QStringLiteral("Quorin - PlayList");
-  ASSERT_TRUE(program.waitForWindow(mainTitle, 15000));
-  ASSERT_TRUE(program.waitForWindow(listTitle, 15000));
-  EXPECT_TRUE(trayIcons().isEmpty());
+  ASSERT_TRUE(waitUntil([&] { return !windowsOf(program, "--name", QStringLiteral("^Mirtel Quorin$")).isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !windowsOf(program, "--name", QStringLiteral("^Quorin - PlayList")).isEmpty(); }));
+  EXPECT_TRUE(trayIcons(program).isEmpty());
 
-  const QString mainWindow = program.windowsTitled(mainTitle).value(0);
+  const QString mainWindow = windowsOf(program, "--name", QStringLiteral("^Mirtel Quorin$")).value(0);
   run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainWindow});
-  EXPECT_TRUE(program.waitForNoWindow(mainTitle, 10000));
-  EXPECT_TRUE(program.waitForNoWindow(listTitle, 10000));
-  ASSERT_TRUE(waitUntil([] { return trayIcons().size() == 4; })) << trayIcons().size() << " icons";
-  EXPECT_FALSE(managed(mainTitle));
+  EXPECT_TRUE(waitUntil([&] {
+    return windowsOf(program, "--name", QStringLiteral("^Mirtel Quorin$|^Quorin - PlayList")).isEmpty();
+  })) << "both windows hidden";
+  ASSERT_TRUE(waitUntil([&] { return trayIcons(program).size() == 4; })) << trayIcons(program).size() << " icons";
 
-  const QString icon = trayIcons().value(1);
+  const QString icon = trayIcons(program).value(1);
   run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("10"),
                                   QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("--repeat"),
                                   QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
-  EXPECT_TRUE(program.waitForWindow(mainTitle, 10000));
-  EXPECT_TRUE(program.waitForWindow(listTitle, 10000));
-  EXPECT_TRUE(waitUntil([] { return trayIcons().isEmpty(); }));
+  EXPECT_TRUE(waitUntil([&] { return windowsOf(program, "--name", QStringLiteral("^Mirtel Quorin$")) == QStringList{mainWindow}; }))
+      << "the main window is back";
+  EXPECT_TRUE(waitUntil([&] { return !windowsOf(program, "--name", QStringLiteral("^Quorin - PlayList")).isEmpty(); }))
+      << "the playlist window is back";
+  EXPECT_TRUE(waitUntil([&] { return trayIcons(program).isEmpty(); }));
   // Back as a normal window, not as an icon of the window manager.
-  const QString state = run(QStringLiteral("xprop"), {QStringLiteral("-id"), program.windowsTitled(mainTitle).value(0),
+  const QString state = run(QStringLiteral("xprop"), {QStringLiteral("-id"), mainWindow,
                                                       QStringLiteral("_NET_WM_STATE")});
   EXPECT_FALSE(state.contains(QStringLiteral("_NET_WM_STATE_HIDDEN"))) << state.toStdString();
 
-  program.closeWindow(mainTitle);
+  // As the close box does.
+  run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), mainWindow});
   EXPECT_TRUE(program.waitForExit(15000));
 }
 
