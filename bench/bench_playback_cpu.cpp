@@ -1,16 +1,18 @@
 // CPU while an mp3 plays: the media device in this process, asked for its
-// position every 50 ms as the player's timer does, against mpv alone playing
-// the same file to the same audio output. Both are measured over the same
-// steady stretch after the start; figures are percent of one core.
-// Under scripts/with-test-services sound goes to the PulseAudio null sink;
-// elsewhere both use mpv's null output.
+// position every 50 ms as the player's timer does; the whole program playing
+// the file named on its command line; and mpv alone playing the same file to
+// the same audio output. All are measured over the same steady stretch after
+// the start; figures are percent of one core.
+// Under scripts/with-test-services sound goes to the PulseAudio null sink and
+// the program shows on the X server; elsewhere audio goes to mpv's null
+// output and the program draws offscreen.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -59,6 +61,15 @@ double processCpuSeconds(qint64 pid) {
   return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// With PulseAudio, a figure counts only while a stream plays to the sink.
+bool streamPlaying() {
+  if (audioOutput() != QLatin1String("pulse")) return true;
+  QProcess pactl;
+  pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+  pactl.waitForFinished(5000);
+  return !pactl.readAllStandardOutput().trimmed().isEmpty();
+}
+
 void runEventLoop(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -94,37 +105,75 @@ void BM_DevicePlayingMp3(benchmark::State& state) {
   state.counters["cpu_percent"] = percent;
 }
 
-void BM_MpvAlonePlayingMp3(benchmark::State& state) {
+// CPU of a process over the measured stretch, in percent of one core.
+void measureProcess(benchmark::State& state, QProcess& process) {
   double percent = 0;
   for (auto _ : state) {
-    QProcess mpv;
-    mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--really-quiet"),
-                                      QStringLiteral("--no-terminal"), QStringLiteral("--vo=null"),
-                                      QStringLiteral("--ao=") + audioOutput(), mp3()});
-    if (!mpv.waitForStarted(5000)) {
-      state.SkipWithError("mpv is not installed");
+    process.start();
+    if (!process.waitForStarted(5000)) {
+      state.SkipWithError("the program does not start");
       return;
     }
     runEventLoop(kWarmUpMs);
     QElapsedTimer wall;
     wall.start();
-    const double cpu = processCpuSeconds(mpv.processId());
+    const double cpu = processCpuSeconds(process.processId());
     runEventLoop(kMeasureMs);
-    const double used = processCpuSeconds(mpv.processId()) - cpu;
+    const double end = processCpuSeconds(process.processId());
     const double seconds = wall.nsecsElapsed() / 1e9;
-    mpv.kill();
-    mpv.waitForFinished(5000);
-    if (cpu < 0) {
-      state.SkipWithError("mpv ended early");
+    const bool heard = streamPlaying();
+    process.kill();
+    process.waitForFinished(5000);
+    if (cpu < 0 || end < 0) {
+      state.SkipWithError("the program ended early");
       return;
     }
+    if (!heard) {
+      state.SkipWithError("nothing played");
+      return;
+    }
+    const double used = end - cpu;
     percent = 100.0 * used / seconds;
     state.SetIterationTime(seconds);
   }
   state.counters["cpu_percent"] = percent;
 }
 
+void BM_ProgramPlayingMp3(benchmark::State& state) {
+  QTemporaryDir home;
+  for (const char* name : {"config/mirtel-quorin", "data", "runtime"})
+    QDir().mkpath(home.filePath(QString::fromLatin1(name)));
+  QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile settings(home.filePath(QStringLiteral("config/mirtel-quorin/Mirtel Quorin.ini")));
+  if (settings.open(QIODevice::WriteOnly)) settings.write(QByteArray(2076, '\0'));
+  settings.close();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+  env.insert(QStringLiteral("QUORIN_AO"), audioOutput());
+  if (!env.contains(QStringLiteral("DISPLAY"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  else env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.setProgram(QStringLiteral(QUORIN_BINARY));
+  program.setArguments({mp3()});
+  program.setStandardOutputFile(QProcess::nullDevice());
+  program.setStandardErrorFile(QProcess::nullDevice());
+  measureProcess(state, program);
+}
+
+void BM_MpvAlonePlayingMp3(benchmark::State& state) {
+  QProcess mpv;
+  mpv.setProgram(QStringLiteral("mpv"));
+  mpv.setArguments({QStringLiteral("--no-config"), QStringLiteral("--really-quiet"), QStringLiteral("--no-terminal"),
+                    QStringLiteral("--vo=null"), QStringLiteral("--ao=") + audioOutput(), mp3()});
+  measureProcess(state, mpv);
+}
+
 BENCHMARK(BM_DevicePlayingMp3)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ProgramPlayingMp3)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_MpvAlonePlayingMp3)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
 
 }  // namespace
