@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
     QuorinApp quorin(production.services(), arguments);
     // exit(), not quit(): quit() would ask every window to close once more.
     quorin.endRun = [] { QCoreApplication::exit(0); };
-    if (!quorin.createWindows()) return 0;  // handed over to the running instance
+    if (!quorin.createWindows()) {  // handed over to the running instance
+      application.setErrorReport(nullptr);
+      return 0;
+    }
     quorin.showMainWindow();
     // Media keys and desktop widgets, where there is a session bus.
     const std::unique_ptr<MprisService> mpris = startMprisService(quorin);
