@@ -7,6 +7,7 @@
 #include "app/production_services.h"
 #include "app/quorin_app.h"
 #include "platform/error_guard.h"
+#include "platform/font_substitutes.h"
 
 int main(int argc, char** argv) {
   // Video is embedded and placed by window id, which only X11 allows: on a
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   // libmpv needs the C numeric locale; Qt has set the locale by now.
   std::setlocale(LC_NUMERIC, "C");
+  fonts::installSubstitutes();
 
   ProductionServices production;
   application.setErrorReport(&production.services().errors);
