@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -84,10 +86,4 @@ BENCHMARK(BM_SecondStartHandsOver)->UseManualTime()->Iterations(10)->Repetitions
     ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly();
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::run(argc, argv, bench::Kind::Console); }

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -32,58 +34,10 @@
 #include "playlist/playlist_window.h"
 
 namespace {
-
-// Pieces that never ask or show anything.
-class QuietDialogs : public Dialogs {
- public:
-  MessageAnswer message(QWidget*, const QString&, const QString&, MessageButtons, MessageIcon) override {
-    return MessageAnswer::Ok;
-  }
-  void showError(QWidget*, const QString&) override {}
-  FileDialogResult openFile(QWidget*, const FileDialogRequest&) override { return {}; }
-  FileDialogResult saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
-  std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-  std::optional<QString> chooseFolder(QWidget*, const QString&) override { return std::nullopt; }
-};
-
-class NoMixer : public AudioMixer {
- public:
-  int deviceCount() const override { return 0; }
-  int destinationCount() const override { return 0; }
-  QString destinationName(int) const override { return {}; }
-  int sourceCount(int) const override { return 0; }
-  QString sourceName(int, int) const override { return {}; }
-  MixerVolume readVolume(int, int) const override { return {}; }
-  void setVolume(int, int, int, int, bool) override {}
-};
-
-class HiddenTrayIcon : public TrayIcon {
- public:
-  void setHint(const QString& h) override { hint_ = h; }
-  QString hint() const override { return hint_; }
-  void setActive(bool) override {}
-  bool isActive() const override { return false; }
-  void setMenu(QMenu*) override {}
-
- private:
-  QString hint_;
-};
-
-class HiddenTrays : public TrayIconFactory {
- public:
-  std::unique_ptr<TrayIcon> create(const QIcon&) override { return std::make_unique<HiddenTrayIcon>(); }
-  bool isTrayAvailable() const override { return false; }
-};
-
-class NoUrls : public UrlOpener {
- public:
-  void open(const QString&) override {}
-};
-
-class NoWait : public Sleeper {
- public:
-  void sleepMs(int) override {}
-};
+using bench::HiddenTrays;
+using bench::NoUrls;
+using bench::NoWait;
+using bench::QuietDialogs;
 
 QString audioOutput() {
   return qEnvironmentVariableIsSet("PULSE_SERVER") ? QStringLiteral("pulse") : QStringLiteral("null");
@@ -156,7 +110,7 @@ struct Player {
   QuietDialogs dialogs;
   ErrorReport errors{dialogs};
   std::unique_ptr<MediaDevice> media;
-  NoMixer mixer;
+  bench::QuietMixer mixer;
   LstatFilePresence files;
   Sleeper& sleeper;
   HiddenTrays trays;
@@ -204,12 +158,4 @@ BENCHMARK(BM_EndToNextPlayingWithoutTheWait)->UseManualTime()->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  GuardedApplication application(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::run(argc, argv, bench::Kind::Windows); }

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -28,19 +30,6 @@
 namespace {
 constexpr int kEntries = 65535;
 
-// Answers every question with Yes and shows nothing.
-class YesDialogs : public Dialogs {
- public:
-  MessageAnswer message(QWidget*, const QString&, const QString&, MessageButtons buttons, MessageIcon) override {
-    return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
-  }
-  void showError(QWidget*, const QString& text) override { qFatal("error box: %s", qPrintable(text)); }
-  FileDialogResult openFile(QWidget*, const FileDialogRequest&) override { return {}; }
-  FileDialogResult saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
-  std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-  std::optional<QString> chooseFolder(QWidget*, const QString&) override { return std::nullopt; }
-};
-
 // The move button is let go during the first wait: one step, and no waiting.
 class ReleasingSleeper : public Sleeper {
  public:
@@ -52,7 +41,7 @@ class ReleasingSleeper : public Sleeper {
 };
 
 struct Windows {
-  YesDialogs dialogs;
+  bench::QuietDialogs dialogs;
   ErrorReport errors{dialogs};
   std::unique_ptr<MediaDevice> media = createMediaDevice({});
   std::unique_ptr<AudioMixer> mixer = createAudioMixer();
@@ -66,6 +55,7 @@ struct Windows {
   QuorinApp app{services, {QStringLiteral("/nonexistent/none.wav")}};
   TForm2* form = nullptr;
   Windows() {
+    dialogs.failOnError = true;
     app.createWindows();
     form = app.Form2;
     sleeper.form = form;
@@ -202,12 +192,4 @@ void BM_MoveStepOfABlock(benchmark::State& state) {
 BENCHMARK(BM_MoveStepOfABlock)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  GuardedApplication application(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::run(argc, argv, bench::Kind::Windows); }

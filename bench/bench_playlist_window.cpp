@@ -3,12 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <clocale>
 
 #include "app/main_window.h"
 #include "app/quorin_app.h"
-#include "platform/audio_mixer_factory.h"
 #include "platform/error_guard.h"
 #include "platform/file_presence.h"
 #include "platform/media_device_factory.h"
@@ -22,30 +23,17 @@
 namespace {
 constexpr int kEntries = 65535;
 
-// Answers every dialog at once, so nothing a benchmark does can block on one.
-class SilentDialogs : public Dialogs {
- public:
-  MessageAnswer message(QWidget*, const QString&, const QString&, MessageButtons, MessageIcon) override {
-    return MessageAnswer::Ok;
-  }
-  void showError(QWidget*, const QString&) override {}
-  FileDialogResult openFile(QWidget*, const FileDialogRequest&) override { return {}; }
-  FileDialogResult saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
-  std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-  std::optional<QString> chooseFolder(QWidget*, const QString&) override { return std::nullopt; }
-};
-
 // The windows of one run on production pieces, without anything shown that asks.
 struct Windows {
-  SilentDialogs dialogs;
+  bench::QuietDialogs dialogs;
   ErrorReport errors{dialogs};
   std::unique_ptr<MediaDevice> media = createMediaDevice({});
-  std::unique_ptr<AudioMixer> mixer = createAudioMixer();
+  bench::QuietMixer mixer;
   LstatFilePresence files;
   ThreadSleeper sleeper;
   QtTrayIconFactory trays;
   DesktopUrlOpener urls;
-  Services services{dialogs, errors, *media, *mixer, files, sleeper, trays, urls, nullptr, nullptr,
+  Services services{dialogs, errors, *media, mixer, files, sleeper, trays, urls, nullptr, nullptr,
                     QStringLiteral("/nonexistent"), QStringLiteral("/usr/bin/quorin")};
   // A media argument keeps the start from reading settings or asking anything.
   QuorinApp app{services, {QStringLiteral("/nonexistent/none.wav")}};
@@ -101,12 +89,4 @@ void BM_MirrorSelection(benchmark::State& state) {
 BENCHMARK(BM_MirrorSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  GuardedApplication application(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::run(argc, argv, bench::Kind::Windows); }

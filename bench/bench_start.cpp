@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -83,10 +85,4 @@ BENCHMARK(BM_StartToShownMainWindow)->Arg(0)->Arg(65535)->UseManualTime()->Itera
     ->Repetitions(3)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly();
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::run(argc, argv, bench::Kind::Console); }

@@ -1,0 +1,97 @@
+#pragma once
+// What the benchmarks share: platform pieces that never ask, show or wait,
+// and the main that sets up Qt before Google Benchmark runs.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <clocale>
+#include <memory>
+
+#include "platform/audio_mixer.h"
+#include "platform/dialogs.h"
+#include "platform/error_guard.h"
+#include "platform/sleeper.h"
+#include "platform/tray_icon.h"
+#include "platform/url_opener.h"
+
+namespace bench {
+
+// Answers every question with Yes and every message with OK; an error box
+// aborts the benchmark when failOnError is set, as it means the measured
+// command failed.
+class QuietDialogs : public Dialogs {
+ public:
+  bool failOnError = false;
+  MessageAnswer message(QWidget*, const QString&, const QString&, MessageButtons buttons, MessageIcon) override {
+    return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
+  }
+  void showError(QWidget*, const QString& text) override {
+    if (failOnError) qFatal("error box: %s", qPrintable(text));
+  }
+  FileDialogResult openFile(QWidget*, const FileDialogRequest&) override { return {}; }
+  FileDialogResult saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
+  std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+  std::optional<QString> chooseFolder(QWidget*, const QString&) override { return std::nullopt; }
+};
+
+// A mixer with one line, so the start neither asks nor touches the system mixer.
+class QuietMixer : public AudioMixer {
+ public:
+  int deviceCount() const override { return 1; }
+  int destinationCount() const override { return 1; }
+  QString destinationName(int) const override { return QStringLiteral("Master"); }
+  int sourceCount(int) const override { return 0; }
+  QString sourceName(int, int) const override { return {}; }
+  MixerVolume readVolume(int, int) const override { return {65535, 65535, false, false, false}; }
+  void setVolume(int, int, int, int, bool) override {}
+};
+
+class HiddenTrayIcon : public TrayIcon {
+ public:
+  void setHint(const QString& h) override { hint_ = h; }
+  QString hint() const override { return hint_; }
+  void setActive(bool) override {}
+  bool isActive() const override { return false; }
+  void setMenu(QMenu*) override {}
+
+ private:
+  QString hint_;
+};
+
+class HiddenTrays : public TrayIconFactory {
+ public:
+  std::unique_ptr<TrayIcon> create(const QIcon&) override { return std::make_unique<HiddenTrayIcon>(); }
+  bool isTrayAvailable() const override { return false; }
+};
+
+class NoUrls : public UrlOpener {
+ public:
+  void open(const QString&) override {}
+};
+
+class NoWait : public Sleeper {
+ public:
+  void sleepMs(int) override {}
+};
+
+// Runs the registered benchmarks inside a Qt application: with windows
+// (offscreen unless a platform is chosen) or without.
+enum class Kind { Windows, Console };
+inline int run(int argc, char** argv, Kind kind) {
+  std::unique_ptr<QCoreApplication> application;
+  if (kind == Kind::Windows) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    application = std::make_unique<GuardedApplication>(argc, argv);
+  } else {
+    application = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  std::setlocale(LC_NUMERIC, "C");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace bench
