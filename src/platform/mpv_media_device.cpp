@@ -71,6 +71,9 @@ void MpvMediaDevice::ensureCore() {
                              {"audio-display", "no"}, {"force-window", "no"}, {"hr-seek", "yes"},
                              {"audio-client-name", "Quorin"}, {"terminal", "no"}})
     mpv_set_option_string(mpv, name, value);
+  // A longer PulseAudio buffer wakes the output a third as often; pause and
+  // seek still act at once, since mpv corks and flushes the stream.
+  mpv_set_option_string(mpv, "pulse-buffer", "500");
   if (!options_.audioOutput.isEmpty()) setOption(mpv, "ao", options_.audioOutput);
   QString vo = options_.videoOutput.isEmpty() ? QStringLiteral("gpu,x11") : options_.videoOutput;
   if (!settledVideoOutput().isEmpty() && vo.split(QLatin1Char(',')).contains(settledVideoOutput()))

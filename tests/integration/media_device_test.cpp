@@ -15,11 +15,13 @@
 
 namespace {
 
-// Under the test services sound goes to their PulseAudio null sink; video
-// into a real X window when Qt runs on the X server.
-MediaDeviceOptions testOptions(int openTimeoutMs = 10000) {
+// Sound goes to the null outputs, whose clocks run in real time (an idle
+// PulseAudio null sink holds a new stream back for a while); the PulseAudio
+// test below plays to the test services' sink. Video goes into a real X
+// window when Qt runs on the X server.
+MediaDeviceOptions testOptions(int openTimeoutMs = 10000, QString audioOutput = QStringLiteral("null")) {
   MediaDeviceOptions options;
-  options.audioOutput = qEnvironmentVariableIsSet("PULSE_SERVER") ? QStringLiteral("pulse") : QStringLiteral("null");
+  options.audioOutput = audioOutput;
   options.videoOutput =
       QGuiApplication::platformName() == QLatin1String("xcb") ? QStringLiteral("gpu,x11") : QStringLiteral("null");
   options.openTimeoutMs = openTimeoutMs;
@@ -271,4 +273,28 @@ TEST_F(MediaDeviceTest, VideoShowsInATopLevelWindowTitledWithThePathAudioInNone)
   EXPECT_EQ(topLevelTitled(clip), nullptr);
   EXPECT_EQ(topLevelTitled(tone), nullptr);
   device->close();
+}
+
+TEST_F(MediaDeviceTest, SoundPlaysThroughPulseAudioAndAnOutputThatFailsFailsTheOpen) {
+  if (!qEnvironmentVariableIsSet("PULSE_SERVER")) GTEST_SKIP() << "needs scripts/with-test-services";
+  const QString tone = MediaFixtures::tone(2.0, 440, QStringLiteral("mp3"));
+  const QString song = MediaFixtures::midi(QStringLiteral("mid"));
+  device = createMediaDevice(testOptions(10000, QStringLiteral("pulse")));
+  for (const QString& path : {tone, song}) {
+    SCOPED_TRACE(path.toStdString());
+    device->open(path);
+    device->play();
+    EXPECT_TRUE(waitUntil([&] { return device->position() >= 300; }, 10000)) << device->position();
+  }
+  device->close();
+
+  const QByteArray server = qgetenv("PULSE_SERVER");
+  qputenv("PULSE_SERVER", "unix:/nonexistent/pulse.sock");
+  auto broken = createMediaDevice(testOptions(10000, QStringLiteral("pulse")));
+  for (const QString& path : {tone, song}) {
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_FALSE(openErrorOf(*broken, path).isEmpty());
+    EXPECT_FALSE(broken->isOpen());
+  }
+  qputenv("PULSE_SERVER", server);
 }
