@@ -35,5 +35,22 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorin developers <quorin@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 # The libraries come from dpkg-shlibdeps; what is loaded at run time is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libmpv and FluidSynth are opened at run time, so dpkg-shlibdeps cannot see
+# them: name the packages that hold the libraries this build was made against.
+set(QUORIN_RUNTIME_PACKAGES "")
+foreach(library QUORIN_MPV_SONAME QUORIN_FLUIDSYNTH_SONAME)
+  get_filename_component(dir "${${library}_PATH}" DIRECTORY)
+  execute_process(COMMAND dpkg-query -S "${dir}/${${library}}" OUTPUT_VARIABLE owner ERROR_QUIET
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX REPLACE "^([^:]+):.*" "\\1" owner "${owner}")
+  if(owner)
+    list(APPEND QUORIN_RUNTIME_PACKAGES "${owner}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES QUORIN_RUNTIME_PACKAGES)
+if(NOT QUORIN_RUNTIME_PACKAGES)
+  set(QUORIN_RUNTIME_PACKAGES libmpv2 libfluidsynth3)
+endif()
+string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${QUORIN_RUNTIME_PACKAGES}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont | fluid-soundfont-gm, libasound2-plugins")
 include(CPack)
