@@ -219,7 +219,8 @@ void MpvMediaDevice::waitForLoad(const QString& fileName) {
       char* ao = audioWanted_ ? mpv_get_property_string(mpv_, "current-ao") : nullptr;
       const bool audioReady = !audioWanted_ || (ao && *ao);
       mpv_free(ao);
-      const bool videoReady = !video || readDouble("dwidth").value_or(0) > 0 || !readFlag("vid");
+      // The video window's size is known with the first frame.
+      const bool videoReady = !video || readDouble("dwidth").value_or(0) > 0 || !videoTrackSelected();
       if (audioReady && videoReady) break;
     }
     const qint64 remaining = deadline.remainingTime();
@@ -280,6 +281,13 @@ void MpvMediaDevice::failOpen(const QString& text) {
   entry_ = Entry{};
   mode_ = Mode::Closed;
   throw QuorinError(text);
+}
+
+bool MpvMediaDevice::videoTrackSelected() const {
+  char* vid = mpv_get_property_string(mpv_, "vid");
+  const bool selected = vid && qstrcmp(vid, "no") != 0;
+  mpv_free(vid);
+  return selected;
 }
 
 bool MpvMediaDevice::readFlag(const char* name) const {

@@ -61,6 +61,7 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   void showVideoWindow(const QString& title);
   void keepWorkingVideoOutput();
   bool readFlag(const char* name) const;
+  bool videoTrackSelected() const;
   std::optional<double> readDouble(const char* name) const;
   void setPause(bool pause);
   void requireOpen() const;
