@@ -10,21 +10,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "support/file_bytes.h"
 #include "support/program_under_test.h"
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 // A settings record made by hand: English, a 10-point Arial, the given last
 // playlist, and bytes in the padding and behind the strings that no field
@@ -125,10 +114,10 @@ TEST(SettingsE2E, StoredSettingsAreAppliedAndSurviveTheCloseUnchanged) {
   if (!ProgramUnderTest::desktopAvailable()) GTEST_SKIP() << "needs the test desktop (scripts/with-test-services)";
   ProgramUnderTest program;
   const QString list = program.path(QStringLiteral("lists/e2e.qrl"));
-  writeBytes(list, "/m/a.mp3//First\r\n/m/b.mp3//Second\r\n");
+  writeFileBytes(list, "/m/a.mp3//First\r\n/m/b.mp3//Second\r\n");
   const QString settings = program.settingsFolder() + QStringLiteral("/Mirtel Quorin.ini");
   const QByteArray stored = storedRecord(list);
-  writeBytes(settings, stored);
+  writeFileBytes(settings, stored);
 
   ScreenReader reader;
   program.environment().insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -151,7 +140,7 @@ TEST(SettingsE2E, StoredSettingsAreAppliedAndSurviveTheCloseUnchanged) {
   program.closeWindow(QStringLiteral("Mirtel Quorin"));
   ASSERT_TRUE(program.waitForExit(15000));
   EXPECT_EQ(program.process().exitCode(), 0);
-  EXPECT_EQ(readBytes(settings), stored) << "the close stores what was read";
+  EXPECT_EQ(fileBytes(settings), stored) << "the close stores what was read";
 }
 
 TEST(SettingsE2E, RunWithAMediaArgumentKeepsTheStoredSettings) {
@@ -159,12 +148,12 @@ TEST(SettingsE2E, RunWithAMediaArgumentKeepsTheStoredSettings) {
   ProgramUnderTest program;
   const QString settings = program.settingsFolder() + QStringLiteral("/Mirtel Quorin.ini");
   const QByteArray stored = storedRecord(program.path(QStringLiteral("lists/e2e.qrl")));
-  writeBytes(settings, stored);
+  writeFileBytes(settings, stored);
   program.start({program.path(QStringLiteral("no-such-song.mp3"))});
   ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
   program.closeWindow(QStringLiteral("Mirtel Quorin"));
   ASSERT_TRUE(program.waitForExit(15000));
-  EXPECT_EQ(readBytes(settings), stored);
+  EXPECT_EQ(fileBytes(settings), stored);
 }
 
 // The window manager's state atoms of a window.

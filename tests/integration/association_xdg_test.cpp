@@ -10,6 +10,7 @@
 
 #include "app/main_window.h"
 #include "platform/xdg_association_store.h"
+#include "support/file_bytes.h"
 #include "support/test_bed.h"
 
 namespace {
@@ -26,21 +27,9 @@ QString tool(const QString& program, const QStringList& arguments, int* exitCode
   return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
 }
 
-QByteArray bytesOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 // A program file that `which` accepts, as xdg-mime wants of a default.
 void makeProgram(const QString& path) {
-  writeBytes(path, "#!/bin/sh\n");
+  writeFileBytes(path, "#!/bin/sh\n");
   QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
 }
 
@@ -81,7 +70,7 @@ class Association : public ::testing::Test {
   size_t questions() const { return bed_.dialogs.messages.size(); }
   QString queryDefault() const { return tool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), kType}); }
   QString execLine() const {
-    for (const QByteArray& line : bytesOf(desktopEntry()).split('\n'))
+    for (const QByteArray& line : fileBytes(desktopEntry()).split('\n'))
       if (line.startsWith("Exec=")) return QString::fromUtf8(line.mid(5));
     return QString();
   }
@@ -136,7 +125,7 @@ TEST_F(Association, AnotherProgramsEntriesAreLeftAsTheyWere) {
   const QString other = dataHome() + QStringLiteral("/applications/other-player.desktop");
   const QByteArray otherEntry =
       "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %U\nMimeType=" + QFile::encodeName(kType) + ";\n";
-  writeBytes(other, otherEntry);
+  writeFileBytes(other, otherEntry);
   const QByteArray theirLists =
       "[Default Applications]\n"
       "text/plain=other-player.desktop\n" +
@@ -145,15 +134,15 @@ TEST_F(Association, AnotherProgramsEntriesAreLeftAsTheyWere) {
       "\n"
       "[Added Associations]\n"
       "audio/mpeg=other-player.desktop;\n";
-  writeBytes(mimeapps(), theirLists);
+  writeFileBytes(mimeapps(), theirLists);
   ASSERT_EQ(queryDefault(), QStringLiteral("other-player.desktop"));
 
   start(MessageAnswer::Yes);
   EXPECT_EQ(queryDefault(), kOurs);
-  EXPECT_EQ(bytesOf(other), otherEntry);
+  EXPECT_EQ(fileBytes(other), otherEntry);
   QByteArray expected = theirLists;
   expected.replace(QFile::encodeName(kType) + "=other-player.desktop;", QFile::encodeName(kType) + '=' + QFile::encodeName(kOurs));
-  EXPECT_EQ(bytesOf(mimeapps()), expected);
+  EXPECT_EQ(fileBytes(mimeapps()), expected);
 }
 
 TEST_F(Association, AProgramPathWithReservedCharactersIsQuotedAndStillMatches) {
@@ -169,7 +158,7 @@ TEST_F(Association, AProgramPathWithReservedCharactersIsQuotedAndStillMatches) {
 }
 
 TEST_F(Association, AFailedWriteIsReportedAndTheStartGoesOn) {
-  writeBytes(dataHome() + QStringLiteral("/applications"), "not a folder");
+  writeFileBytes(dataHome() + QStringLiteral("/applications"), "not a folder");
   bed_.dialogs.expectError(QStringLiteral("Cannot create file ") + desktopEntry());
   ASSERT_TRUE(bed_.create());
   EXPECT_TRUE(bed_.dialogs.allShown());

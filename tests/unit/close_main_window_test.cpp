@@ -15,20 +15,16 @@
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
 #include "settings/settings_record.h"
+#include "support/file_bytes.h"
 #include "support/test_bed.h"
 
 namespace {
 
 const QString kQuestion = QStringLiteral("Cохранить измененный PLAYLIST?");
 
-QByteArray readBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 SettingsRecord storedRecord(const TestBed& bed) {
   SettingsRecord record;
-  record.overwrite(readBytes(bed.settingsFilePath()));
+  record.overwrite(fileBytes(bed.settingsFilePath()));
   return record;
 }
 
@@ -74,7 +70,7 @@ TEST(CloseMainWindow, SaveQuestionAnswers) {
     }
     // The settings are written whatever the answer.
     const SettingsRecord stored = storedRecord(bed);
-    EXPECT_EQ(readBytes(bed.settingsFilePath()).size(), 2076);
+    EXPECT_EQ(fileBytes(bed.settingsFilePath()).size(), 2076);
     EXPECT_EQ(stored.fontName(), QStringLiteral("Arial"));
     EXPECT_EQ(stored.fontSize(), 8);
     EXPECT_EQ(stored.lastPlaylist(), c.writtenTo || c.named ? p->PlaylistFileName : QString());
@@ -146,7 +142,7 @@ TEST(CloseMainWindow, FailedPlaylistSaveKeepsTheProgramRunning) {
   bed.dialogs.expectError(QStringLiteral("Cannot create file ") + p->PlaylistFileName);
   EXPECT_FALSE(bed.form1()->FormClose()) << "the unsaved list is not lost";
   EXPECT_TRUE(bed.dialogs.allShown());
-  EXPECT_EQ(readBytes(bed.settingsFilePath()).size(), 2076);
+  EXPECT_EQ(fileBytes(bed.settingsFilePath()).size(), 2076);
 }
 
 // A run started with an argument never read the settings: its close keeps
@@ -174,7 +170,7 @@ class CloseAfterArgumentStart : public ::testing::Test {
 TEST_F(CloseAfterArgumentStart, MediaRunWithoutChangesLeavesTheFileAsItWas) {
   ASSERT_TRUE(bed.create({QStringLiteral("/music/song.mp3")}));
   EXPECT_TRUE(bed.form1()->FormClose());
-  EXPECT_EQ(readBytes(bed.settingsFilePath()), stored.bytes());
+  EXPECT_EQ(fileBytes(bed.settingsFilePath()), stored.bytes());
 }
 
 TEST_F(CloseAfterArgumentStart, PlaylistRunStoresOnlyTheListItOpened) {
@@ -182,7 +178,7 @@ TEST_F(CloseAfterArgumentStart, PlaylistRunStoresOnlyTheListItOpened) {
   EXPECT_TRUE(bed.form1()->FormClose());
   SettingsRecord expected = stored;
   expected.setLastPlaylist(list);
-  EXPECT_EQ(readBytes(bed.settingsFilePath()), expected.bytes());
+  EXPECT_EQ(fileBytes(bed.settingsFilePath()), expected.bytes());
 }
 
 TEST_F(CloseAfterArgumentStart, AChosenFontIsStored) {
@@ -193,7 +189,7 @@ TEST_F(CloseAfterArgumentStart, AChosenFontIsStored) {
   SettingsRecord expected = stored;
   expected.setFontName(QStringLiteral("Courier"));
   expected.setFontSize(9);
-  EXPECT_EQ(readBytes(bed.settingsFilePath()), expected.bytes());
+  EXPECT_EQ(fileBytes(bed.settingsFilePath()), expected.bytes());
 }
 
 TEST_F(CloseAfterArgumentStart, AnOptionsSaveStoresWhatTheDialogShows) {
@@ -215,7 +211,7 @@ TEST_F(CloseAfterArgumentStart, AMissingFileIsCreated) {
   ASSERT_TRUE(bed.create({list}));
   EXPECT_TRUE(bed.form1()->FormClose());
   const SettingsRecord now = onDisk();
-  EXPECT_EQ(readBytes(bed.settingsFilePath()).size(), 2076);
+  EXPECT_EQ(fileBytes(bed.settingsFilePath()).size(), 2076);
   EXPECT_EQ(now.lastPlaylist(), list);
   EXPECT_EQ(now.languageIndex(), 0);
 }

@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
+#include "support/file_bytes.h"
 #include "support/test_bed.h"
 
 namespace {
@@ -24,11 +25,6 @@ const QString kSaveChanged = QStringLiteral("Cохранить измененн�
 const QString kAbsent = QStringLiteral("Play-list is absent!");
 
 const char* const kFilled = "/m/a.mp3//A\r\n/m/b.mp3//\r\n";
-
-QByteArray bytesOf(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 class PlaylistDocumentTest : public ::testing::Test {
  protected:
@@ -165,7 +161,7 @@ TEST(PlaylistDocumentCases, SaveAndLoadPromptWriteOnlyWhatWasAskedFor) {
     const QStringList files = QDir(caseBed.dir.path()).entryList(QDir::Files | QDir::Hidden);
     if (c.written) {
       EXPECT_EQ(files, QStringList{QString::fromUtf8(c.written)});
-      EXPECT_EQ(bytesOf(caseBed.tempPath(QString::fromUtf8(c.written))), QByteArray(kFilled));
+      EXPECT_EQ(fileBytes(caseBed.tempPath(QString::fromUtf8(c.written))), QByteArray(kFilled));
       if (!c.hasName) {
         EXPECT_EQ(f->PlaylistFileName, caseBed.tempPath(QString::fromUtf8(c.written)));
       }
@@ -203,7 +199,7 @@ TEST_F(PlaylistDocumentTest, SaveAsUsesThePresetNameAndMarksTheListSaved) {
   form->ListBox2->setItem(1, QStringLiteral("B"));
   bed.dialogs.expectMessage(kUpdate, A::Yes);
   form->SpeedButton2->click();
-  EXPECT_EQ(bytesOf(form->PlaylistFileName), QByteArray("/m/a.mp3//A\r\n/m/b.mp3//B\r\n"));
+  EXPECT_EQ(fileBytes(form->PlaylistFileName), QByteArray("/m/a.mp3//A\r\n/m/b.mp3//B\r\n"));
 }
 
 TEST_F(PlaylistDocumentTest, SaveCommandsRefuseAnEmptyList) {
@@ -269,7 +265,7 @@ TEST(PlaylistDocumentCases, NewListAsksAndKeepsTheListUnlessItMayGo) {
       const QStringList files = QDir(caseBed.dir.path()).entryList(QDir::Files);
       if (c.written) {
         EXPECT_EQ(files, QStringList{QString::fromUtf8(c.written)});
-        EXPECT_EQ(bytesOf(caseBed.tempPath(QString::fromUtf8(c.written))), QByteArray(kFilled));
+        EXPECT_EQ(fileBytes(caseBed.tempPath(QString::fromUtf8(c.written))), QByteArray(kFilled));
       } else {
         EXPECT_TRUE(files.isEmpty());
       }
@@ -290,7 +286,7 @@ TEST_F(PlaylistDocumentTest, PromptSavesAnEmptyListAsAnEmptyFile) {
   form->PlaylistFileName = bed.writeFile(QStringLiteral("old.qrl"), "a//b\r\n");
   bed.dialogs.expectMessage(kSaveChanged, A::Yes);
   EXPECT_EQ(form->AskSaveChangedList(), int(A::Yes));
-  EXPECT_EQ(bytesOf(form->PlaylistFileName), QByteArray());
+  EXPECT_EQ(fileBytes(form->PlaylistFileName), QByteArray());
   EXPECT_TRUE(QFile::exists(form->PlaylistFileName));
 }
 
@@ -356,7 +352,7 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
   form->SpeedButton2->click();
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previousHandler);
-  EXPECT_EQ(bytesOf(form->PlaylistFileName), oldBytes);
+  EXPECT_EQ(fileBytes(form->PlaylistFileName), oldBytes);
   EXPECT_EQ(form->PlaylistChanged, 1);
   EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("old.qrl"), QStringLiteral("plain")}));  // no temporary left
 }
@@ -385,7 +381,7 @@ TEST_F(PlaylistDocumentTest, WinampImportReadsEveryLineAsAPath) {
   form->PlaylistChanged = 1;
   bed.dialogs.expectMessage(kUpdate, A::Yes);
   form->SpeedButton2->click();
-  EXPECT_EQ(bytesOf(list), QByteArray("#EXTM3U// \r\n  /m/a.mp3 // \r\n// \r\nb.mp3// \r\n"));
+  EXPECT_EQ(fileBytes(list), QByteArray("#EXTM3U// \r\n  /m/a.mp3 // \r\n// \r\nb.mp3// \r\n"));
 }
 
 TEST(PlaylistDocumentCases, WinampImportAfterThePrompt) {

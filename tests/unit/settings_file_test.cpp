@@ -13,6 +13,7 @@
 #include "settings/options_dialog.h"
 #include "settings/settings_file.h"
 #include "settings/settings_record.h"
+#include "support/file_bytes.h"
 #include "support/test_bed.h"
 
 namespace {
@@ -21,11 +22,6 @@ QByteArray patterned(int size, int seed) {
   QByteArray b(size, '\0');
   for (int i = 0; i < size; ++i) b[i] = char((i * 7 + seed) & 0xFF);
   return b;
-}
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void putFile(const QString& path, const QByteArray& bytes) {
