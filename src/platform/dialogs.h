@@ -21,6 +21,7 @@ struct FileDialogRequest {
   QString selectedFilter;  // the entry to preselect
   bool multiple = false;   // open: several files may be chosen
   bool confirmOverwrite = false;  // save: ask before replacing a file
+  QString defaultSuffix;          // save: added to a typed name without one, before that question
 };
 
 struct FileDialogResult {

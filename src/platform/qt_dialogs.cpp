@@ -68,6 +68,7 @@ FileDialogResult QtDialogs::saveFile(QWidget* parent, const FileDialogRequest& r
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
   return runFileDialog(dialog, request);
 }
 

@@ -36,6 +36,8 @@ bool saveUnderNewName(TForm2& form, bool setTitle) {
   request.filters = QStringList{QStringLiteral("Quorin Playlist Files (*.qrl)")};
   request.selectedFilter = request.filters.first();
   request.confirmOverwrite = true;
+  // Typing "rock" must meet the replace question for rock.qrl, not skip it.
+  request.defaultSuffix = QStringLiteral("qrl");
   const FileDialogResult result = form.app.services.dialogs.saveFile(&form, request);
   if (!result.accepted || result.files.isEmpty() || result.files.first().isEmpty()) return false;
   form.PlaylistFileName = withPlaylistExtension(result.files.first());

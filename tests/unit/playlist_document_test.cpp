@@ -173,6 +173,7 @@ TEST(PlaylistDocumentCases, SaveAndLoadPromptWriteOnlyWhatWasAskedFor) {
     if (dialogShown) {
       const FileDialogRequest& save = caseBed.dialogs.fileRequests.at(0);
       EXPECT_TRUE(save.confirmOverwrite);
+      EXPECT_EQ(save.defaultSuffix, QStringLiteral("qrl"));
       EXPECT_EQ(save.filters, QStringList{QStringLiteral("Quorin Playlist Files (*.qrl)")});
     }
     EXPECT_EQ(f->entryCount(), 2);  // neither command opened a file
