@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QProcess>
-#include <QSaveFile>
 
 #include "platform/errors.h"
 #include "platform/text_codec.h"
+#include "platform/whole_file_save.h"
 #include "platform/xdg_key_files.h"
 
 namespace xdg {
@@ -40,9 +40,7 @@ QStringList mimeappsLists(const QString& folder) {
 
 void saveFile(const QString& path, const QByteArray& bytes) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) throw errors::cannotCreateFile(path);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw errors::cannotCreateFile(path);
+  if (saveWholeFile(path, bytes)) throw errors::cannotCreateFile(path);
 }
 }  // namespace
 

@@ -1,12 +1,12 @@
 // Load, save, save as, new list and the two save prompts.
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 
 #include "app/main_window.h"
 #include "app/quorin_app.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/whole_file_save.h"
 #include "playlist/file_bytes.h"
 #include "playlist/list_box.h"
 #include "playlist/open_dialog.h"
@@ -70,15 +70,8 @@ void TForm2::ReadPlaylistFile(const QString& path) {
 
 void TForm2::WritePlaylistFile(const QString& path) {
   const QByteArray bytes = playlist_file::write(ListBox1->items(), ListBox2->items());
-  // A temporary file beside the old one, renamed over it once complete: a
-  // failed write leaves the old file as it was.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) throw errors::cannotCreateFile(path);
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    throw errors::cannotCreateFile(path);
-  }
-  if (!file.commit()) throw errors::cannotCreateFile(path);
+  // A failed write leaves the old file as it was.
+  if (saveWholeFile(path, bytes)) throw errors::cannotCreateFile(path);
 }
 
 bool TForm2::AskSaveBeforeLoad() {

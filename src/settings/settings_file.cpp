@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 
 #include "app/quorin_app.h"
 #include "platform/dialogs.h"
 #include "platform/file_presence.h"
+#include "platform/whole_file_save.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "settings/font_size.h"
@@ -95,19 +95,8 @@ void readRecord(const QString& path, SettingsRecord& record) {
 void writeRecord(const QString& path, const SettingsRecord& record) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   if (QFileInfo(path).isDir()) throw ioError(5);
-  QSaveFile file(path);
-  errno = 0;
-  // Unbuffered, so that a short write is seen here: a buffered flush may
-  // drop what the system refused and still report success.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw ioError(failureCode(errno, file.error()));
-  errno = 0;
-  if (file.write(record.bytes()) != SettingsRecord::Size) {
-    const int code = failureCode(errno, QFileDevice::WriteError);
-    file.cancelWriting();
-    throw ioError(code);
-  }
-  errno = 0;
-  if (!file.commit()) throw ioError(failureCode(errno, file.error()));
+  if (const std::optional<SaveFailure> failure = saveWholeFile(path, record.bytes()))
+    throw ioError(failureCode(failure->systemError, failure->kind));
 }
 }  // namespace settings_file
 
