@@ -34,8 +34,8 @@ bool takeUpEntry(TForm1& f) {
   f.EndMargin = end_margin::forPath(path);
   f.PlayState = 2;
   const int count = list.entryCount();
-  const QString counter = QStringLiteral("%1/%2").arg(list.ListBox1->itemIndex() + 1).arg(count);
-  list.SetCounter(list.ListBox1->itemIndex() + 1, count);
+  list.SetCounterFromCaret(list.ListBox1);
+  const QString counter = list.Label1->text();  // the tray icon shows it too
   const QString description = list.ListBox2->item(f.CurrentIndex);
   f.Label1->setText(description);
   f.Label1->setToolTip(description);
