@@ -201,50 +201,25 @@ void TForm5::CheckBox2Click() {
 void TForm5::RadioGroup1Click() {
   if (screenPositionChoice() == 1 && screenSizeChoice() == 0)
     set_from_code::selectItem(RadioGroup2Buttons, 0, [this] { RadioGroup2Click(); });
-  switch (screenSizeChoice()) {
-    case 0:
-      enableField(SpinEdit1, Label1, false);
-      enableField(SpinEdit2, Label2, false);
-      RadioGroup2->setEnabled(true);
-      enableField(SpinEdit3, Label3, true);
-      enableField(SpinEdit4, Label4, true);
-      break;
-    case 1:
-      enableField(SpinEdit1, Label1, false);
-      enableField(SpinEdit2, Label2, false);
-      RadioGroup2->setEnabled(false);
-      enableField(SpinEdit3, Label3, false);
-      enableField(SpinEdit4, Label4, false);
-      break;
-    case 2:
-      enableField(SpinEdit1, Label1, true);
-      enableField(SpinEdit2, Label2, true);
-      RadioGroup2->setEnabled(true);
-      enableField(SpinEdit3, Label3, true);
-      enableField(SpinEdit4, Label4, true);
-      break;
-    default:
-      break;
-  }
+  const int size = screenSizeChoice();  // 0 standard, 1 full, 2 user
+  if (size < 0 || size > 2) return;
+  const bool sizeFields = size == 2;
+  const bool position = size != 1;  // a maximised window has no place of its own
+  enableField(SpinEdit1, Label1, sizeFields);
+  enableField(SpinEdit2, Label2, sizeFields);
+  RadioGroup2->setEnabled(position);
+  enableField(SpinEdit3, Label3, position);
+  enableField(SpinEdit4, Label4, position);
 }
 
 void TForm5::RadioGroup2Click() {
   // Standard size with a centred position is never kept.
   if (screenPositionChoice() == 1 && screenSizeChoice() == 0)
     set_from_code::selectItem(RadioGroup2Buttons, 0, [this] { RadioGroup2Click(); });
-  switch (screenPositionChoice()) {
-    case 0:
-    case 1:
-      enableField(SpinEdit3, Label3, false);
-      enableField(SpinEdit4, Label4, false);
-      break;
-    case 2:
-      enableField(SpinEdit3, Label3, true);
-      enableField(SpinEdit4, Label4, true);
-      break;
-    default:
-      break;
-  }
+  const int position = screenPositionChoice();  // 0 left top, 1 centre, 2 user
+  if (position < 0 || position > 2) return;
+  enableField(SpinEdit3, Label3, position == 2);
+  enableField(SpinEdit4, Label4, position == 2);
 }
 
 void TForm5::RadioGroup3Click() { ApplyLanguage(); }
