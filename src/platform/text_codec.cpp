@@ -70,10 +70,6 @@ QString decodeFileText(const QByteArray& bytes) {
 
 QByteArray encodeFileText(const QString& text) { return text.toUtf8(); }
 
-QString decodeArgument(const char* argument) {
-  return decodeFileText(QByteArray(argument));
-}
-
 QByteArray utf8Prefix(const QString& text, int maxBytes) {
   QByteArray bytes = text.toUtf8();
   if (bytes.size() <= maxBytes) return bytes;

@@ -12,8 +12,6 @@ QByteArray toWindows1251(const QString& text);  // unmappable characters become 
 // UTF-8 when valid, otherwise Windows-1251.
 QString decodeFileText(const QByteArray& bytes);
 QByteArray encodeFileText(const QString& text);  // UTF-8
-// A command-line argument as the system passed it.
-QString decodeArgument(const char* argument);
 // The first `maxBytes` bytes of the UTF-8 form of text, never cutting a character.
 QByteArray utf8Prefix(const QString& text, int maxBytes);
 }  // namespace text
