@@ -89,6 +89,8 @@ class TForm1 : public QWidget {
 
   // --- single instance, tray, close (app/) ---
   void OpenHandedOverFile(const QString& name);
+  // What another start of the program does to the running one: un-minimise and raise.
+  void BringForward();
   void RestoreFromTray();
   void N1Click();  // tray menu "Восстановить"
   void N2Click();  // tray menu "Закрыть"

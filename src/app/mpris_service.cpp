@@ -22,15 +22,6 @@ namespace {
 // jump: a tick is 50 ms of playing.
 constexpr int kJumpMs = 500;
 
-// As another start of the program brings the running one forward: in tray
-// mode the window stays hidden behind its icons.
-void raiseMainWindow(TForm1& f1) {
-  if (f1.isHidden()) return;
-  if (f1.windowState() & Qt::WindowMinimized) f1.setWindowState(f1.windowState() & ~Qt::WindowMinimized);
-  f1.raise();
-  f1.activateWindow();
-}
-
 }  // namespace
 
 MprisService::MprisService(QuorinApp& app, QDBusConnection bus) : app_(app), bus_(std::move(bus)) {
@@ -104,7 +95,7 @@ void MprisService::run(Command command) {
         f1.SpeedButton4Click();
         setPaused(false);
         break;
-      case Command::Raise: raiseMainWindow(f1); break;
+      case Command::Raise: f1.BringForward(); break;  // as another start does
       case Command::Quit:
         // As the close box: the close question where the list is changed.
         f1.close();

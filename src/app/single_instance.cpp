@@ -20,16 +20,15 @@ QString absoluteArgument(const QString& argument) {
   // No cleaning of "..": the name must mean what the system would make of it.
   return current + (current.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + argument;
 }
-
-// Another start of the program brings the running one forward. In tray mode
-// the window stays hidden behind its icons.
-void bringForward(TForm1& form) {
-  if (form.isHidden()) return;
-  if (form.windowState() & Qt::WindowMinimized) form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
-  form.raise();
-  form.activateWindow();
-}
 }  // namespace
+
+void TForm1::BringForward() {
+  // In tray mode the window stays hidden behind its icons.
+  if (isHidden()) return;
+  if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
+}
 
 bool TForm1::CheckSingleInstance() {
   InstanceChannel* channel = app.services.instance;
@@ -39,7 +38,7 @@ bool TForm1::CheckSingleInstance() {
     channel->serve(HandOverHandlers{
         // Hand-overs wait until every window exists.
         [this] { return app.AboutBox != nullptr; },
-        [this, &errors] { errors.run([this] { bringForward(*this); }); },
+        [this, &errors] { errors.run([this] { BringForward(); }); },
         [this, &errors](const QString& name) { errors.run([this, &name] { OpenHandedOverFile(name); }); },
     });
     return true;
