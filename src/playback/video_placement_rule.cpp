@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace video_placement {
 namespace {
@@ -15,10 +16,9 @@ int toInt(long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }  // namespace
 
 long long halfRoundedToEven(long long n) {
-  // Floor division, so that odd negative n round the same way as positive ones.
-  const long long floorHalf = n >= 0 ? n / 2 : -((-n + 1) / 2);
-  if (n % 2 == 0) return floorHalf;
-  return floorHalf % 2 == 0 ? floorHalf : floorHalf + 1;
+  // The default rounding mode rounds halves to the even neighbour; the
+  // differences of screen sizes are exact as doubles.
+  return std::llrint(double(n) / 2.0);
 }
 
 Placement place(const Choices& c, QSize screen) {

@@ -27,12 +27,8 @@ void selectOnly(TForm2& form, int row) {
 // Whole lines the paths list shows: its height over its line height, halves
 // rounded to the even number.
 int visibleRows(const ListBox& list) {
-  const double rows = double(list.height()) / double(std::max(1, list.lineHeight()));
-  const double lower = std::floor(rows);
-  const double fraction = rows - lower;
-  if (fraction > 0.5) return int(lower) + 1;
-  if (fraction < 0.5) return int(lower);
-  return int(lower) % 2 == 0 ? int(lower) : int(lower) + 1;
+  // The default rounding mode rounds halves to the even neighbour.
+  return int(std::nearbyint(double(list.height()) / double(std::max(1, list.lineHeight()))));
 }
 
 // Keeps row r in view the way the move commands do: scrolls both lists when r
