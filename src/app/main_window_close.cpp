@@ -17,9 +17,10 @@ bool TForm1::FormClose() {
 
   bool refused = false;
   if (playlist->PlaylistChanged == 1) {
+    // A save that fails is reported and leaves the answer at Cancel: the
+    // program keeps running, so the list is not lost.
     int answer = int(MessageAnswer::Cancel);
-    // A save that fails keeps the program running, so the list is not lost.
-    if (!errors.run([&] { answer = playlist->AskSaveChangedList(); })) answer = int(MessageAnswer::Cancel);
+    errors.run([&] { answer = playlist->AskSaveChangedList(); });
     refused = answer == int(MessageAnswer::Cancel);
   }
 
