@@ -8,6 +8,8 @@
 // output and the program draws offscreen.
 
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -178,12 +180,4 @@ BENCHMARK(BM_MpvAlonePlayingMp3)->UseManualTime()->Iterations(1)->Repetitions(5)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::run(argc, argv, bench::Kind::Windows); }
