@@ -3,7 +3,9 @@
 #include <alsa/asoundlib.h>
 #include <poll.h>
 
+#include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <utility>
@@ -32,6 +34,7 @@ int levelFromRaw(long raw, long min, long max) {
 
 namespace {
 constexpr int kNameLength = 63;
+constexpr int kReopenIntervalMs = 1000;
 
 struct SelemIdDeleter {
   void operator()(snd_mixer_selem_id_t* id) const { snd_mixer_selem_id_free(id); }
@@ -127,14 +130,20 @@ AlsaMixer::AlsaMixer() : AlsaMixer({QStringLiteral("default")}, true) {}
 
 AlsaMixer::AlsaMixer(QStringList deviceNames) : AlsaMixer(std::move(deviceNames), false) {}
 
-AlsaMixer::AlsaMixer(QStringList deviceNames, bool scanCards) {
+AlsaMixer::AlsaMixer(QStringList deviceNames, bool scanCards) : context_(std::make_unique<QObject>()) {
   // Connecting to a sound server takes tens of milliseconds: it happens
   // beside the building of the windows, and the first query waits for it.
   opener_ = std::thread([this, names = std::move(deviceNames), scanCards] { state_ = openDevice(names, scanCards); });
+  retry_ = new QTimer(context_.get());
+  retry_->setInterval(kReopenIntervalMs);
+  QObject::connect(retry_, &QTimer::timeout, context_.get(), [this] { tryReopen(); });
 }
 
 AlsaMixer::~AlsaMixer() {
   if (opener_.joinable()) opener_.join();
+  if (reopener_.joinable()) reopener_.join();
+  // Drops a hand-back still queued.
+  context_.reset();
 }
 
 std::unique_ptr<AlsaMixer::State> AlsaMixer::openDevice(QStringList names, bool scanCards) {
@@ -166,24 +175,26 @@ std::unique_ptr<AlsaMixer::State> AlsaMixer::openDevice(QStringList names, bool 
 AlsaMixer::State& AlsaMixer::state() const {
   if (!opener_.joinable()) return *state_;
   opener_.join();
-  State& st = *state_;
-  if (!st.handle) return st;
+  watch(*state_);
+  return *state_;
+}
+
+void AlsaMixer::watch(State& st) const {
+  if (!st.handle) return;
   // Notifiers belong to the GUI thread, so they are made here, not by the opener.
   const int count = snd_mixer_poll_descriptors_count(st.handle);
-  if (count > 0) {
-    std::vector<pollfd> fds(static_cast<size_t>(count));
-    const int filled = snd_mixer_poll_descriptors(st.handle, fds.data(), unsigned(count));
-    for (int i = 0; i < filled; ++i) {
-      if (!(fds[size_t(i)].events & POLLIN)) continue;
-      auto notifier = std::make_unique<QSocketNotifier>(fds[size_t(i)].fd, QSocketNotifier::Read);
-      QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
-                       // The first query is a const one; the events change this
-                       // mixer's state.
-                       [self = const_cast<AlsaMixer*>(this)] { self->handleEvents(); });
-      st.notifiers.push_back(std::move(notifier));
-    }
+  if (count <= 0) return;
+  std::vector<pollfd> fds(static_cast<size_t>(count));
+  const int filled = snd_mixer_poll_descriptors(st.handle, fds.data(), unsigned(count));
+  for (int i = 0; i < filled; ++i) {
+    if (!(fds[size_t(i)].events & POLLIN)) continue;
+    auto notifier = std::make_unique<QSocketNotifier>(fds[size_t(i)].fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                     // The first query is a const one; the events change this
+                     // mixer's state.
+                     [self = const_cast<AlsaMixer*>(this)] { self->handleEvents(); });
+    st.notifiers.push_back(std::move(notifier));
   }
-  return st;
 }
 
 void AlsaMixer::handleEvents() {
@@ -196,19 +207,19 @@ void AlsaMixer::handleEvents() {
   if (filled <= 0) return;
   ::poll(fds.data(), nfds_t(filled), 0);
   unsigned short revents = 0;
-  if (snd_mixer_poll_descriptors_revents(st.handle, fds.data(), unsigned(filled), &revents) < 0) return;
-  if (revents & (POLLERR | POLLHUP | POLLNVAL)) {
-    // The device went away (the sound server ended): stop listening rather
-    // than wake up for ever. The lines then read as having no volume.
-    for (auto& notifier : st.notifiers) notifier->setEnabled(false);
+  if (snd_mixer_poll_descriptors_revents(st.handle, fds.data(), unsigned(filled), &revents) < 0 ||
+      (revents & (POLLERR | POLLHUP | POLLNVAL))) {
+    lose();
     return;
   }
   if (!(revents & POLLIN)) return;
   st.handlingEvents = true;
   const int handled = snd_mixer_handle_events(st.handle);
   st.handlingEvents = false;
+  // The pulse plugin reports an ended server as an I/O error here.
   if (handled < 0 && handled != -EAGAIN) {
-    for (auto& notifier : st.notifiers) notifier->setEnabled(false);
+    lose();
+    return;
   }
   // Raised after ALSA's event handling has returned, so the handler may read
   // and set the mixer freely.
@@ -216,7 +227,47 @@ void AlsaMixer::handleEvents() {
   while (changes-- > 0) controlChanged();
 }
 
+void AlsaMixer::lose() {
+  State& st = *state_;
+  // The line names stay; without a handle every line reads as having no
+  // volume and nothing is set. One of the notifiers is the caller: they go
+  // once it has returned.
+  for (auto& notifier : st.notifiers) {
+    notifier->setEnabled(false);
+    notifier.release()->deleteLater();
+  }
+  st.notifiers.clear();
+  snd_mixer_close(st.handle);
+  st.handle = nullptr;
+  st.pendingChanges = 0;
+  retry_->start();
+  controlChanged();
+}
+
+void AlsaMixer::tryReopen() {
+  if (reopening_.exchange(true)) return;
+  if (reopener_.joinable()) reopener_.join();
+  reopener_ = std::thread([this, name = state_->deviceName] {
+    reopened_ = openDevice({name}, false);
+    QMetaObject::invokeMethod(context_.get(), [this] { adoptReopened(); }, Qt::QueuedConnection);
+  });
+}
+
+void AlsaMixer::adoptReopened() {
+  reopener_.join();
+  reopening_ = false;
+  std::unique_ptr<State> fresh = std::move(reopened_);
+  if (!fresh || !fresh->handle || fresh->lines.empty()) return;  // the timer tries again
+  retry_->stop();
+  fresh->devices = state_->devices;
+  state_ = std::move(fresh);
+  watch(*state_);
+  controlChanged();
+}
+
 QString AlsaMixer::openDeviceName() const { return state().deviceName; }
+
+bool AlsaMixer::isConnected() const { return state().handle != nullptr; }
 
 int AlsaMixer::deviceCount() const { return state().devices; }
 

@@ -8,13 +8,22 @@
 // The device is opened on a thread of its own as soon as the mixer is made;
 // the first query waits for the opening to end. Everything else, the change
 // notifications included, happens on the thread that made the mixer.
+//
+// When the device goes away (the sound server ends or restarts), the mixer
+// closes it, raises a change (its lines now read as having no volume) and
+// tries to open the same device again every second, each time on a thread of
+// its own; once it opens, a change is raised again and the lines read anew.
 
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "platform/audio_mixer.h"
+
+class QObject;
+class QTimer;
 
 // Levels 0..65535 map linearly onto an element's own range [min, max]; a
 // level set comes back as the same level whenever the range has at least as
@@ -45,14 +54,27 @@ class AlsaMixer : public AudioMixer {
 
   // The ALSA name of the device that opened; empty when none did.
   QString openDeviceName() const;
+  // False from the loss of the device until it opens again.
+  bool isConnected() const;
 
  private:
   struct State;
   AlsaMixer(QStringList deviceNames, bool scanCards);
   static std::unique_ptr<State> openDevice(QStringList names, bool scanCards);
   State& state() const;  // waits for the opening on first use
-  void handleEvents();   // the mixer's descriptors became readable
+  void watch(State& st) const;  // notifiers on the mixer's descriptors
+  void handleEvents();          // the mixer's descriptors became readable
+  void lose();                  // the device went away
+  void tryReopen();
+  void adoptReopened();
 
   mutable std::thread opener_;
   mutable std::unique_ptr<State> state_;
+  // Lives on the mixer's thread: the retry timer and the queued hand-back of
+  // a reopened device run through it.
+  std::unique_ptr<QObject> context_;
+  QTimer* retry_ = nullptr;
+  std::thread reopener_;
+  std::unique_ptr<State> reopened_;  // written by the reopener, read after its join
+  std::atomic<bool> reopening_ = false;
 };

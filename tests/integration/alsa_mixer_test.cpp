@@ -1,16 +1,19 @@
-// The real ALSA mixer against the private PulseAudio server that the test
-// command starts (PULSE_SERVER). ALSA's "default" control device is that
-// server's mixer through the pulse plugin. Tests run in parallel, so each
-// test that changes volumes does it on a null sink of its own, reached as the
-// plugin's device "pulse:<sink>".
+// The real ALSA mixer against the private sound server that the test
+// command starts (PULSE_SERVER: PulseAudio, or pipewire-pulse on PipeWire).
+// ALSA's "default" control device is that server's mixer through the pulse
+// plugin. Tests run in parallel, so each test that changes volumes does it on
+// a null sink of its own, reached as the plugin's device "pulse:<sink>", or on
+// a sound server of its own.
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/main_window.h"
@@ -25,6 +28,7 @@ using mixer_levels::rawFromLevel;
 
 constexpr long kPulseMax = 65536;  // PA_VOLUME_NORM, the top of the plugin's range
 constexpr int kEventWaitMs = 5000;
+constexpr int kServerWaitMs = 20000;
 
 QString currentSink;  // the running test's own sink
 
@@ -184,6 +188,80 @@ TEST_F(AlsaMixerOnPulse, TheVolumeBarFollowsTheServerAndSetsIt) {
   EXPECT_EQ(sinkVolume(), std::make_pair(rawFromLevel(50000, 0, kPulseMax), rawFromLevel(50000, 0, kPulseMax)));
   EXPECT_FALSE(sinkMuted());
   EXPECT_TRUE(bed.dialogs.allShown());
+}
+
+// A sound server of the test's own, of the kind the run uses
+// (scripts/test-sound-server), which the test ends and starts again on the
+// same socket as a user's restart does. Its sink is quorin_test.
+class OwnSoundServer {
+ public:
+  ~OwnSoundServer() { stop(); }
+
+  bool start() {
+    QFile::remove(folder_.filePath(QStringLiteral("ready")));
+    script_.setProcessChannelMode(QProcess::ForwardedChannels);
+    script_.start(QStringLiteral(QUORIN_TEST_DIR "/../scripts/test-sound-server"), {folder_.path()});
+    if (!script_.waitForStarted(10000)) return false;
+    return QTest::qWaitFor([&] { return QFile::exists(folder_.filePath(QStringLiteral("ready"))); }, kServerWaitMs);
+  }
+
+  void stop() {
+    if (script_.state() == QProcess::NotRunning) return;
+    script_.terminate();
+    if (!script_.waitForFinished(kServerWaitMs)) script_.kill();
+    script_.waitForFinished(5000);
+  }
+
+  QByteArray address() const { return "unix:" + QFile::encodeName(folder_.filePath(QStringLiteral("pulse.sock"))); }
+
+ private:
+  QTemporaryDir folder_;
+  QProcess script_;
+};
+
+TEST(AlsaMixerServerRestart, TheBarIsOffWhileTheServerIsGoneAndFollowsItAgainOnceItIsBack) {
+  if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) GTEST_SKIP() << "needs the test services' sound server";
+  OwnSoundServer server;
+  ASSERT_TRUE(server.start()) << "the test's own sound server did not start";
+  // This process (its mixer and pactl) talks to that server only.
+  const QByteArray shared = qgetenv("PULSE_SERVER");
+  qputenv("PULSE_SERVER", server.address());
+  currentSink = QStringLiteral("quorin_test");
+  setSinkVolume(QStringLiteral("50%"));
+
+  {
+    TestBed bed;
+    bed.writeZeroSettingsFile();
+    AlsaMixer mixer;  // "default", as the program opens it
+    Services services{bed.dialogs, bed.errors, bed.media, mixer, bed.files, bed.sleeper, bed.trayIcons, bed.urls,
+                      nullptr,     nullptr,    bed.services->settingsFolder, bed.services->programPath};
+    QuorinApp app(services, {});
+    ASSERT_TRUE(app.createWindows());
+    QSlider* bar = app.Form1->TrackBar2;
+    ASSERT_TRUE(bar->isEnabled());
+    ASSERT_EQ(mixer.openDeviceName(), QStringLiteral("default"));
+    EXPECT_EQ(bar->value(), 65535 - levelFromRaw(sinkVolume().first, 0, kPulseMax));
+
+    server.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isEnabled(); }, kServerWaitMs)) << "the bar stays on";
+    EXPECT_FALSE(mixer.isConnected());
+
+    ASSERT_TRUE(server.start()) << "the test's own sound server did not start again";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isEnabled(); }, kServerWaitMs)) << "the bar stays off";
+    EXPECT_TRUE(mixer.isConnected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == 65535 - levelFromRaw(sinkVolume().first, 0, kPulseMax); },
+                                kEventWaitMs))
+        << bar->value() << " for the server's " << sinkVolume().first;
+
+    // Changes from outside are followed again, and the bar sets the new server.
+    setSinkVolume(QStringLiteral("30%"));
+    const int level = levelFromRaw(sinkVolume().first, 0, kPulseMax);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == 65535 - level; }, kEventWaitMs)) << bar->value();
+    bar->setValue(65535 - 40000);
+    EXPECT_EQ(sinkVolume(), std::make_pair(rawFromLevel(40000, 0, kPulseMax), rawFromLevel(40000, 0, kPulseMax)));
+    EXPECT_TRUE(bed.dialogs.allShown());
+  }
+  qputenv("PULSE_SERVER", shared);
 }
 
 }  // namespace
