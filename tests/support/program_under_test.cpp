@@ -31,6 +31,10 @@ void ProgramUnderTest::writeZeroSettingsFile() const {
 }
 
 void ProgramUnderTest::start(const QStringList& arguments) {
+  // PipeWire's own clients (mpv's pipewire output) do not read PULSE_SINK:
+  // the sink a test names for PulseAudio clients is theirs too.
+  if (env_.contains(QStringLiteral("PULSE_SINK")) && !env_.contains(QStringLiteral("PIPEWIRE_NODE")))
+    env_.insert(QStringLiteral("PIPEWIRE_NODE"), env_.value(QStringLiteral("PULSE_SINK")));
   process_.setProcessEnvironment(env_);
   process_.setWorkingDirectory(home_.path());
   process_.start(QStringLiteral(QUORIN_BINARY), arguments);
