@@ -245,7 +245,8 @@ void AlsaMixer::lose() {
 }
 
 void AlsaMixer::tryReopen() {
-  if (reopening_.exchange(true)) return;
+  if (reopening_) return;
+  reopening_ = true;
   if (reopener_.joinable()) reopener_.join();
   reopener_ = std::thread([this, name = state_->deviceName] {
     reopened_ = openDevice({name}, false);

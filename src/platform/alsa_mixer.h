@@ -15,7 +15,6 @@
 // its own; once it opens, a change is raised again and the lines read anew.
 
 #include <QStringList>
-#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -76,5 +75,5 @@ class AlsaMixer : public AudioMixer {
   QTimer* retry_ = nullptr;
   std::thread reopener_;
   std::unique_ptr<State> reopened_;  // written by the reopener, read after its join
-  std::atomic<bool> reopening_ = false;
+  bool reopening_ = false;  // a reopener runs or its hand-back is queued
 };
