@@ -74,12 +74,24 @@ int SinkRecording::longestSoundMs() const {
   return int((last - first) * 1000 / kRate);
 }
 
+#include <QFile>
+#include <cstdio>
 double SinkRecording::frequencyOfLongestSound() const {
   const auto [first, last] = longestSound();
   if (last <= first + 1) return 0;
+  // Rising crossings with a margin, so that the odd dropout of a loaded
+  // server adds a crossing or two rather than many.
   const auto* samples = reinterpret_cast<const int16_t*>(pcm_.constData());
-  int crossings = 0;
-  for (qsizetype i = first + 1; i < last; ++i)
-    if ((samples[(i - 1) * kChannels] < 0) != (samples[i * kChannels] < 0)) ++crossings;
-  return crossings / 2.0 * kRate / double(last - first);
+  int rises = 0;
+  bool high = samples[first * kChannels] > 0;
+  for (qsizetype i = first; i < last; ++i) {
+    const int v = samples[i * kChannels];
+    if (!high && v > kLoud) {
+      high = true;
+      ++rises;
+    } else if (high && v < -kLoud) {
+      high = false;
+    }
+  }
+  return rises * double(kRate) / double(last - first);
 }
