@@ -53,7 +53,8 @@ class AlsaMixer : public AudioMixer {
 
   // The ALSA name of the device that opened; empty when none did.
   QString openDeviceName() const;
-  // False from the loss of the device until it opens again.
+  // True while a device is open: not before one opened, nor from its loss
+  // until it opens again.
   bool isConnected() const;
 
  private:

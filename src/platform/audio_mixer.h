@@ -25,7 +25,8 @@ class AudioMixer {
   virtual MixerVolume readVolume(int d, int s) const = 0;
   // right == -1 means the same as left.
   virtual void setVolume(int d, int s, int left, int right, bool mute) = 0;
-  // Raised on the GUI thread for every change of the open mixer, whoever made it.
+  // Raised on the GUI thread for every change of the open mixer, whoever made
+  // it, and when the device goes away or comes back.
   void setControlChangeHandler(std::function<void()> handler) { onControlChange_ = std::move(handler); }
 
  protected:
