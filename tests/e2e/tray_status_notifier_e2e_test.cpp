@@ -22,12 +22,6 @@ namespace {
 
 QString run(const QString& program, const QStringList& arguments) { return ProgramUnderTest::run(program, arguments); }
 
-bool managed(const QString& title) {
-  for (const QString& line : run(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).split(QLatin1Char('\n')))
-    if (line.section(QLatin1Char(' '), 3, -1, QString::SectionSkipEmpty) == title) return true;
-  return false;
-}
-
 const QString kMain = QStringLiteral("^Mirtel Quorin$");
 const QString kPlaylist = QStringLiteral("^Quorin - PlayList");
 
@@ -35,12 +29,7 @@ class TrayStatusNotifierE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!ProgramUnderTest::desktopAvailable()) GTEST_SKIP() << "needs the test desktop (scripts/with-test-services)";
-    // openbox announces itself before it manages windows: wait for a probe.
-    QProcess probe;
-    probe.start(QStringLiteral("xmessage"), {QStringLiteral("quorin-probe")});
-    ASSERT_TRUE(waitUntil([] { return managed(QStringLiteral("quorin-probe")); }, 15000)) << "no window manager";
-    probe.kill();
-    probe.waitForFinished(5000);
+    ASSERT_TRUE(ProgramUnderTest::waitForWindowManager(60000)) << "no window manager";
     ASSERT_TRUE(bus.isRunning());
     watcher = std::make_unique<StatusNotifierWatcher>(bus.address());
     ASSERT_TRUE(watcher->isRunning());
@@ -48,7 +37,7 @@ class TrayStatusNotifierE2E : public ::testing::Test {
 
   // Visible windows of the program whose title matches.
   QStringList windows(const QString& pattern) {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
                                            QStringLiteral("--pid"), QString::number(program.process().processId()),
                                            QStringLiteral("--name"), pattern})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -149,7 +138,7 @@ TEST_F(TrayStatusNotifierE2E, SingleAndDoubleClicksAnotherStartRaiseAndTheEndOfT
   minimise();
   EXPECT_TRUE(waitUntil([&] { return noneShown(); }, 15000)) << "the playlist window stayed on screen";
   for (const QString& title : {QStringLiteral("Mirtel Quorin"), QStringLiteral("Quorin - PlayList")}) {
-    const QString id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"),
+    const QString id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
                                                        QString::number(program.process().processId()),
                                                        QStringLiteral("--name"), QLatin1Char('^') + title})
                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
