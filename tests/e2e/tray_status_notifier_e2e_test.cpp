@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QDBusInterface>
-#include <QDBusReply>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 
