@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QTimer>
 #include <clocale>
+#include <cstdio>
 
+#include "app/information_options.h"
 #include "app/mpris_service.h"
 #include "app/production_services.h"
 #include "app/quorin_app.h"
@@ -12,6 +14,14 @@
 #include "platform/on_demand_library.h"
 
 int main(int argc, char** argv) {
+  // Answered before any display is opened, so they work from any shell.
+  if (argc > 1) {
+    if (const auto text = information_options::textFor({QString::fromLocal8Bit(argv[1])})) {
+      std::fputs(text->toLocal8Bit().constData(), stdout);
+      return 0;
+    }
+  }
+
   // Video is embedded and placed by window id, which only X11 allows: on a
   // Wayland desktop run through XWayland unless the user chose a platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))

@@ -46,6 +46,7 @@ TForm1::~TForm1() {
   // The medium goes with the main window.
   MediaPlayer1.close();
   AudioMixer1.setControlChangeHandler(nullptr);
+  app.services.trayIcons.onAvailabilityChanged = nullptr;
 }
 
 namespace {
@@ -170,6 +171,9 @@ void TForm1::bindControls() {
   RxTrayIcon2->onDoubleClick = [this] { app.services.errors.run([this] { RxTrayIcon2DblClick(); }); };
   RxTrayIcon3->onDoubleClick = [this] { app.services.errors.run([this] { RxTrayIcon3DblClick(); }); };
   RxTrayIcon4->onDoubleClick = [this] { app.services.errors.run([this] { RxTrayIcon4DblClick(); }); };
+  app.services.trayIcons.onAvailabilityChanged = [this] {
+    app.services.errors.run([this] { TrayAvailabilityChanged(); });
+  };
 }
 
 bool TForm1::FormCreate() {
@@ -212,7 +216,18 @@ void TForm1::SpeedButton2Click() {
   }
 }
 
+void TForm1::SetStayOnTopStyle(bool onTop) {
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
+  const bool wasVisible = isVisible();
+  restyling_ = true;
+  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);  // hides the window
+  if (wasVisible) show();
+  restyling_ = false;
+}
+
 void TForm1::SpeedButton11Click() {
+  // A dialog the window manager minimised comes back too.
+  app.Form5->setWindowState(app.Form5->windowState() & ~Qt::WindowMinimized);
   app.Form5->show();
   app.Form5->raise();
   app.Form5->activateWindow();
@@ -223,7 +238,7 @@ void TForm1::SpeedButton3Click() { app.AboutBox->exec(); }
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Only shows the program asks for; the window manager's re-mapping is no show.
-  if (!event->spontaneous()) app.services.errors.run([this] { FormShow(); });
+  if (!event->spontaneous() && !restyling_) app.services.errors.run([this] { FormShow(); });
 }
 
 bool TForm1::event(QEvent* event) {
@@ -248,7 +263,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-    app.services.errors.run([this] { MinimizeToTray(); });
-  }
+  if (event->type() != QEvent::WindowStateChange) return;
+  app.services.errors.run([this] {
+    if (!(windowState() & Qt::WindowMinimized)) RestoreTogether();
+    else if (!MinimizeToTray()) MinimizeTogether();
+  });
 }

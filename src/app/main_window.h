@@ -43,6 +43,9 @@ class TForm1 : public QWidget {
   void SpeedButton2Click();   // show or hide the playlist window
   void SpeedButton11Click();  // the options dialog, modeless
   void SpeedButton3Click();   // the about box, modal
+  // Normal or always on top. Qt re-creates the native window for it; the
+  // window comes back where it was, and that is no show of the program's.
+  void SetStayOnTopStyle(bool onTop);
 
   // The creation steps, each owned by its own file.
   void CheckFileAssociation();    // step 1
@@ -92,6 +95,9 @@ class TForm1 : public QWidget {
   // What another start of the program does to the running one: un-minimise and raise.
   void BringForward();
   void RestoreFromTray();
+  bool InTrayMode() const;  // hidden behind the tray icons
+  // The notification area came or went; without one the player leaves the tray.
+  void TrayAvailabilityChanged();
   void N1Click();  // tray menu "Восстановить"
   void N2Click();  // tray menu "Закрыть"
   void RxTrayIcon1DblClick();
@@ -146,5 +152,11 @@ class TForm1 : public QWidget {
   void bindControls();
   // Tray mode's reaction to a minimise (app/tray_mode.cpp): true when handled.
   bool MinimizeToTray();
+  // An ordinary minimise takes the playlist window along, and the restore
+  // brings it back (app/tray_mode.cpp).
+  void MinimizeTogether();
+  void RestoreTogether();
+  bool playlistMinimizedWithMain_ = false;
   bool focusPlaced_ = false;
+  bool restyling_ = false;  // re-showing after a style change
 };

@@ -1,8 +1,13 @@
 #include "app/pictures.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace pictures {
 namespace {
@@ -11,7 +16,7 @@ const QColor kGreen(0x1e, 0xa0, 0x3c);
 const QColor kYellow(0xf0, 0xc0, 0x10);
 const QColor kRed(0xd0, 0x20, 0x20);
 const QColor kBlue(0x20, 0x60, 0xd0);
-const QColor kDark(0x30, 0x30, 0x30);
+const QColor kDark(0x30, 0x30, 0x30);  // ink of the tray and program pictures
 
 // All drawing happens on a 20 x 20 grid scaled to the pixmap's size.
 void drawArrowRight(QPainter& p, QRectF r, const QColor& c) {
@@ -33,8 +38,10 @@ void drawPage(QPainter& p, const QColor& fill) {
   p.drawLine(QPointF(12, 6), QPointF(16, 6));
 }
 
-void paint(QPainter& p, Picture picture) {
-  QPen outline(kDark, 1.0);
+// `ink` draws the lines and the dark parts: the palette's text colour for
+// the window buttons, so that they read on light and dark palettes alike.
+void paint(QPainter& p, Picture picture, const QColor& ink) {
+  QPen outline(ink, 1.0);
   p.setPen(outline);
   switch (picture) {
     case Picture::Play: drawArrowRight(p, QRectF(5, 3, 11, 14), kGreen); break;
@@ -45,7 +52,7 @@ void paint(QPainter& p, Picture picture) {
       break;
     case Picture::Stop: p.setBrush(kRed); p.drawRect(QRectF(5, 5, 10, 10)); break;
     case Picture::Previous:
-      p.setBrush(kDark);
+      p.setBrush(ink);
       p.drawRect(QRectF(4, 5, 2, 10));
       drawArrowLeft(p, QRectF(7, 5, 9, 10), kBlue);
       break;
@@ -53,7 +60,7 @@ void paint(QPainter& p, Picture picture) {
     case Picture::StepForward: drawArrowRight(p, QRectF(4, 5, 12, 10), kBlue); break;
     case Picture::Next:
       drawArrowRight(p, QRectF(4, 5, 9, 10), kBlue);
-      p.setBrush(kDark);
+      p.setBrush(ink);
       p.drawRect(QRectF(14, 5, 2, 10));
       break;
     case Picture::Loop: {
@@ -76,10 +83,10 @@ void paint(QPainter& p, Picture picture) {
     }
     case Picture::Playlist: drawPage(p, kYellow); break;
     case Picture::Options: {
-      p.setPen(QPen(kDark, 1.6));
+      p.setPen(QPen(ink, 1.6));
       for (int i = 0; i < 3; ++i) p.drawLine(QPointF(3, 5 + i * 5), QPointF(17, 5 + i * 5));
       p.setBrush(Qt::white);
-      p.setPen(QPen(kDark, 1.2));
+      p.setPen(QPen(ink, 1.2));
       p.drawRect(QRectF(12, 3.5, 3, 3));
       p.drawRect(QRectF(5, 8.5, 3, 3));
       p.drawRect(QRectF(10, 13.5, 3, 3));
@@ -87,9 +94,9 @@ void paint(QPainter& p, Picture picture) {
     }
     case Picture::About: {
       p.setBrush(Qt::NoBrush);
-      p.setPen(QPen(kDark, 1.6));
+      p.setPen(QPen(ink, 1.6));
       p.drawEllipse(QRectF(3, 3, 14, 14));
-      p.setBrush(kDark);
+      p.setBrush(ink);
       p.drawEllipse(QRectF(9.2, 5.5, 1.6, 1.6));
       p.drawRect(QRectF(9.3, 8.5, 1.4, 6));
       break;
@@ -149,9 +156,9 @@ void paint(QPainter& p, Picture picture) {
       break;
     case Picture::Find:
       p.setBrush(Qt::white);
-      p.setPen(QPen(kDark, 1.8));
+      p.setPen(QPen(ink, 1.8));
       p.drawEllipse(QRectF(3, 3, 10, 10));
-      p.setPen(QPen(kDark, 3.0));
+      p.setPen(QPen(ink, 3.0));
       p.drawLine(QPointF(12, 12), QPointF(17, 17));
       break;
     case Picture::NewList: drawPage(p, Qt::white); break;
@@ -164,11 +171,11 @@ void paint(QPainter& p, Picture picture) {
       break;
     }
     case Picture::MoveUp:
-      p.setBrush(kDark);
+      p.setBrush(ink);
       p.drawPolygon(QPolygonF{{4, 14}, {10, 6}, {16, 14}});
       break;
     case Picture::MoveDown:
-      p.setBrush(kDark);
+      p.setBrush(ink);
       p.drawPolygon(QPolygonF{{4, 6}, {10, 14}, {16, 6}});
       break;
     case Picture::SortPaths:
@@ -198,19 +205,72 @@ void paint(QPainter& p, Picture picture) {
     }
   }
 }
-}  // namespace
+bool followsPalette(Picture picture) {
+  switch (picture) {
+    case Picture::TrayPlay:
+    case Picture::TrayPause:
+    case Picture::TrayStop:
+    case Picture::TrayNext:
+    case Picture::Program: return false;  // shown on panels and desktops of any colour
+    default: return true;
+  }
+}
 
-QPixmap pixmap(Picture picture, int size) {
+QColor inkFor(Picture picture) {
+  return followsPalette(picture) ? QGuiApplication::palette().color(QPalette::WindowText) : kDark;
+}
+
+QPixmap render(Picture picture, int size, const QColor& ink) {
   QPixmap pm(size, size);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(size / 20.0, size / 20.0);
-  paint(p, picture);
+  paint(p, picture, ink);
   return pm;
 }
 
+// Paints a button picture when it is drawn, in the palette of that moment,
+// so a change of the desktop's colours reaches the buttons too.
+class PictureEngine : public QIconEngine {
+ public:
+  explicit PictureEngine(Picture picture) : picture_(picture) {}
+  QIconEngine* clone() const override { return new PictureEngine(picture_); }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap pm = pixmap(rect.size() * ratio, mode, state);
+    pm.setDevicePixelRatio(ratio);
+    painter->drawPixmap(rect, pm);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    const int side = qMax(1, qMin(size.width(), size.height()));
+    const QColor ink = inkFor(picture_);
+    const QString key = QStringLiteral("quorin-picture-%1-%2-%3-%4")
+                            .arg(int(picture_))
+                            .arg(side)
+                            .arg(int(mode))
+                            .arg(ink.rgba());
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm)) return pm;
+    pm = render(picture_, side, ink);
+    if (mode != QIcon::Normal && QApplication::style()) {
+      QStyleOption option;
+      option.palette = QGuiApplication::palette();
+      pm = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+    }
+    QPixmapCache::insert(key, pm);
+    return pm;
+  }
+
+ private:
+  Picture picture_;
+};
+}  // namespace
+
+QPixmap pixmap(Picture picture, int size) { return render(picture, size, inkFor(picture)); }
+
 QIcon icon(Picture picture) {
+  if (followsPalette(picture)) return QIcon(new PictureEngine(picture));
   QIcon result;
   for (int size : {16, 20, 24, 32, 48, 64}) result.addPixmap(pixmap(picture, size));
   return result;

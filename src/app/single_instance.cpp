@@ -23,7 +23,11 @@ QString absoluteArgument(const QString& argument) {
 }  // namespace
 
 void TForm1::BringForward() {
-  // In tray mode the window stays hidden behind its icons.
+  // From the tray, as the icons' "Восстановить" does.
+  if (InTrayMode()) {
+    RestoreFromTray();
+    return;
+  }
   if (isHidden()) return;
   if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
   raise();

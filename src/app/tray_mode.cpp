@@ -1,4 +1,5 @@
-// Tray mode: minimising hides the player behind four tray icons.
+// Minimising: with the tray option the player hides behind four tray icons;
+// without it the main and playlist windows are minimised and come back together.
 #include "app/main_window.h"
 
 #include "app/quorin_app.h"
@@ -16,6 +17,8 @@ bool TForm1::MinimizeToTray() {
   return true;
 }
 
+bool TForm1::InTrayMode() const { return RxTrayIcon1->isActive(); }
+
 void TForm1::RestoreFromTray() {
   for (TrayIcon* icon : {RxTrayIcon1.get(), RxTrayIcon2.get(), RxTrayIcon3.get(), RxTrayIcon4.get()})
     icon->setActive(false);
@@ -27,6 +30,29 @@ void TForm1::RestoreFromTray() {
   raise();
   activateWindow();
   if (PlaylistShown == 0 && app.Form2) app.Form2->hide();
+}
+
+void TForm1::TrayAvailabilityChanged() {
+  // With the panel gone the icons lead nowhere: the player comes back.
+  if (InTrayMode() && !app.services.trayIcons.isTrayAvailable()) RestoreFromTray();
+}
+
+void TForm1::MinimizeTogether() {
+  TForm2* playlist = app.Form2;
+  if (!playlist || !playlist->isVisible() || (playlist->windowState() & Qt::WindowMinimized)) return;
+  playlistMinimizedWithMain_ = true;
+  playlist->setWindowState(playlist->windowState() | Qt::WindowMinimized);
+}
+
+void TForm1::RestoreTogether() {
+  if (!playlistMinimizedWithMain_) return;
+  playlistMinimizedWithMain_ = false;
+  TForm2* playlist = app.Form2;
+  if (!playlist || !playlist->isVisible()) return;  // hidden meanwhile: stays hidden
+  playlist->setWindowState(playlist->windowState() & ~Qt::WindowMinimized);
+  playlist->show();
+  // The main window stays in front, as the one the user brought back.
+  raise();
 }
 
 void TForm1::N1Click() { RestoreFromTray(); }

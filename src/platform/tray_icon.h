@@ -26,4 +26,6 @@ class TrayIconFactory {
   virtual std::unique_ptr<TrayIcon> create(const QIcon& picture) = 0;
   // False where the desktop has no notification area at all.
   virtual bool isTrayAvailable() const = 0;
+  // The notification area may have come or gone (a panel ended or started).
+  std::function<void()> onAvailabilityChanged;
 };

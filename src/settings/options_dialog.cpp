@@ -10,8 +10,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QShowEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
-#include <climits>
 
 #include "app/main_window.h"
 #include "app/quorin_app.h"
@@ -59,17 +59,8 @@ QFrame* makeBevel(QWidget* parent, const char* name, int x, int y, int w, int h)
   return bevel;
 }
 
-// Text that is not a whole number reads as 0.
-int numberFieldValue(const QSpinBox* field) {
-  bool ok = false;
-  const int value = field->cleanText().toInt(&ok);
-  return ok ? value : 0;
-}
-
-QSpinBox* makeSpin(QWidget* parent, int x, int y) {
-  auto* spin = new QSpinBox(parent);
-  spin->setRange(INT_MIN, INT_MAX);
-  spin->setValue(0);
+NumberField* makeSpin(QWidget* parent, int x, int y) {
+  auto* spin = new NumberField(parent);
   spin->setGeometry(x, y, 50, 22);
   return spin;
 }
@@ -139,6 +130,11 @@ void TForm5::buildControls() {
   Button3 = new QPushButton(QStringLiteral("Закрыть"), this);
   Button3->setObjectName(QStringLiteral("Button3"));
   Button3->setGeometry(174, 264, 120, 25);
+  // Neither button is the dialog's default: Enter in a field runs nothing.
+  for (QPushButton* button : {Button1, Button3}) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
 }
 
 void TForm5::bindControls() {
@@ -156,6 +152,17 @@ void TForm5::bindControls() {
 void TForm5::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) app.services.errors.run([this] { FormShow(); });
+}
+
+void TForm5::reject() { app.services.errors.run([this] { Button3Click(); }); }
+
+void TForm5::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) button->click();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);  // Escape: reject()
 }
 
 namespace {
@@ -179,23 +186,17 @@ void TForm5::FormShow() {
 }
 
 void TForm5::ApplyStayOnTop() {
-  TForm1* main = app.Form1;
-  if (!main) return;
-  const bool onTop = CheckBox2->isChecked();
-  if (main->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
-  const bool wasVisible = main->isVisible();
-  // Changing the flag re-creates the native window, which hides it. Showing
-  // it again runs the main window's show handling, which must not replace
-  // the title strip.
-  const QString title = main->Label1->text();
-  main->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-  if (wasVisible) main->show();
-  main->Label1->setText(title);
+  if (app.Form1) app.Form1->SetStayOnTopStyle(CheckBox2->isChecked());
 }
 
 void TForm5::CheckBox2Click() {
   ApplyStayOnTop();
   if (app.Form1 && app.Form2 && app.Form1->PlaylistShown == 0) app.Form2->hide();
+  // The main window came back as a new window; the user is still here.
+  if (isVisible()) {
+    raise();
+    activateWindow();
+  }
 }
 
 void TForm5::RadioGroup1Click() {
@@ -250,7 +251,7 @@ bool TForm5::alwaysOnTop() const { return CheckBox2->isChecked(); }
 int TForm5::screenSizeChoice() const { return RadioGroup1Buttons->checkedId(); }
 int TForm5::screenPositionChoice() const { return RadioGroup2Buttons->checkedId(); }
 int TForm5::languageChoice() const { return RadioGroup3Buttons->checkedId(); }
-int TForm5::userWidth() const { return numberFieldValue(SpinEdit1); }
-int TForm5::userHeight() const { return numberFieldValue(SpinEdit2); }
-int TForm5::userX() const { return numberFieldValue(SpinEdit3); }
-int TForm5::userY() const { return numberFieldValue(SpinEdit4); }
+int TForm5::userWidth() const { return SpinEdit1->number(); }
+int TForm5::userHeight() const { return SpinEdit2->number(); }
+int TForm5::userX() const { return SpinEdit3->number(); }
+int TForm5::userY() const { return SpinEdit4->number(); }

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QFont>
 
+#include "settings/number_field.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QFrame;
@@ -19,7 +21,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QToolButton;
 class QuorinApp;
 
@@ -84,15 +85,15 @@ class TForm5 : public QDialog {
   QButtonGroup* RadioGroup3Buttons;
   QGroupBox* RadioGroup1;      // video size
   QButtonGroup* RadioGroup1Buttons;
-  QSpinBox* SpinEdit1;         // user width
+  NumberField* SpinEdit1;        // user width
   QLabel* Label1;              // "Hor"
-  QSpinBox* SpinEdit2;         // user height
+  NumberField* SpinEdit2;        // user height
   QLabel* Label2;              // "Vert"
   QGroupBox* RadioGroup2;      // video position
   QButtonGroup* RadioGroup2Buttons;
-  QSpinBox* SpinEdit3;         // user x
+  NumberField* SpinEdit3;        // user x
   QLabel* Label3;              // "X"
-  QSpinBox* SpinEdit4;         // user y
+  NumberField* SpinEdit4;        // user y
   QLabel* Label4;              // "Y"
   QLabel* Label5;              // playlist folder caption
   QLineEdit* DirectoryEdit1;   // playlist folder
@@ -110,6 +111,10 @@ class TForm5 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Escape and the window manager's close box: the Close button, undo and all.
+  void reject() override;
+  // Enter clicks only a focused button: in a field it means nothing.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void buildControls();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "support/program_under_test.h"
 
 namespace {
@@ -24,6 +26,29 @@ TEST(ProgramStartE2E, ShowsTheTransportAndPlaylistWindowsAndEndsOnClose) {
   ASSERT_TRUE(program.waitForExit(15000));
   EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.process().exitCode(), 0);
+}
+
+// They answer without a display or a running player, and start nothing: no
+// window, no settings folder, no instance to hand "--help" to.
+TEST(ProgramStartE2E, HelpAndVersionPrintAndEnd) {
+  struct Case {
+    const char* argument;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"--help", "Usage: quorin [PLAYLIST.qrl | MEDIA-FILE]\n"},
+                        Case{"--version", "Mirtel Quorin 1.49\n"}}) {
+    SCOPED_TRACE(c.argument);
+    ProgramUnderTest program;
+    program.environment().remove(QStringLiteral("DISPLAY"));
+    program.environment().remove(QStringLiteral("WAYLAND_DISPLAY"));
+    program.start({QString::fromLatin1(c.argument)});
+    ASSERT_TRUE(program.waitForExit(15000));
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), 0);
+    const QString out = QString::fromUtf8(program.process().readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith(QString::fromLatin1(c.expected))) << out.toStdString();
+    EXPECT_FALSE(QDir(program.settingsFolder()).exists());
+  }
 }
 
 }  // namespace

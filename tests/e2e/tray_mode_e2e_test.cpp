@@ -1,6 +1,6 @@
-// Tray mode on a real desktop: Xvfb with openbox and a tray host (trayer).
-// Minimising hides both windows behind four icons; a double click on one of
-// them brings the windows back.
+// Tray mode on a real desktop: Xvfb with openbox and an XEmbed tray host
+// (trayer). Minimising hides both windows behind four icons; a double click
+// on one of them brings the windows back, and so does the end of the tray.
 
 #include <gtest/gtest.h>
 
@@ -48,12 +48,7 @@ class TrayModeE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!ProgramUnderTest::desktopAvailable()) GTEST_SKIP() << "needs the test desktop (scripts/with-test-services)";
-    // openbox announces itself before it manages windows: wait for a probe.
-    {
-      Helper probe(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("quorin-probe"),
-                                                QStringLiteral("quorin-probe")});
-      ASSERT_TRUE(waitUntil([] { return managed(QStringLiteral("quorin-probe")); })) << "no window manager";
-    }
+    ASSERT_TRUE(ProgramUnderTest::waitForWindowManager(60000)) << "no window manager";
     tray_ = std::make_unique<Helper>(
         QStringLiteral("trayer"), QStringList{QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
                                               QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
@@ -116,6 +111,14 @@ TEST_F(TrayModeE2E, MinimiseHidesBothWindowsBehindFourIconsAndADoubleClickBrings
   const QString state = run(QStringLiteral("xprop"), {QStringLiteral("-id"), mainWindow,
                                                       QStringLiteral("_NET_WM_STATE")});
   EXPECT_FALSE(state.contains(QStringLiteral("_NET_WM_STATE_HIDDEN"))) << state.toStdString();
+
+  // The tray host ends while the player is in the tray: the player comes back.
+  run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainWindow});
+  ASSERT_TRUE(waitUntil([&] { return trayIcons(program).size() == 4; })) << trayIcons(program).size() << " icons";
+  tray_.reset();
+  EXPECT_TRUE(waitUntil([&] { return windowsOf(program, "--name", QStringLiteral("^Mirtel Quorin$")) == QStringList{mainWindow}; }))
+      << "the player stayed in a tray that is gone";
+  EXPECT_TRUE(waitUntil([&] { return !windowsOf(program, "--name", QStringLiteral("^Quorin - PlayList")).isEmpty(); }));
 
   // As the close box does.
   run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), mainWindow});

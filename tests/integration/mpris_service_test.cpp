@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include "app/mpris_service.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
+#include "settings/options_dialog.h"
 #include "support/private_bus.h"
 #include "support/test_bed.h"
 
@@ -331,7 +333,7 @@ TEST_F(MprisServiceTest, JumpsAreAnnouncedWithSeeked) {
   EXPECT_EQ(listener.positions.back(), 6000000);
 }
 
-TEST_F(MprisServiceTest, RaiseBringsTheMainWindowForwardOutsideTrayMode) {
+TEST_F(MprisServiceTest, RaiseBringsTheMainWindowForwardAndBackFromTheTray) {
   const QStringList raise = {QStringLiteral("--session"), QStringLiteral("--type=method_call"),
                              QStringLiteral("--dest=org.mpris.MediaPlayer2.quorin"),
                              QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Raise")};
@@ -340,11 +342,12 @@ TEST_F(MprisServiceTest, RaiseBringsTheMainWindowForwardOutsideTrayMode) {
   EXPECT_EQ(tool(QStringLiteral("dbus-send"), raise).exitCode, 0);
   EXPECT_TRUE(waitUntil([&] { return !(f()->windowState() & Qt::WindowMinimized); }));
 
-  // Hidden behind the tray icons it stays there, as with another start.
-  f()->hide();
+  // From the tray it comes back, as with another start.
+  bed.form5()->CheckBox1->setChecked(true);
+  f()->setWindowState(Qt::WindowMinimized);
+  ASSERT_TRUE(f()->isHidden());
   EXPECT_EQ(tool(QStringLiteral("dbus-send"), raise).exitCode, 0);
-  processPending();
-  EXPECT_TRUE(f()->isHidden());
+  EXPECT_TRUE(waitUntil([&] { return f()->isVisible() && !f()->InTrayMode(); }));
 }
 
 TEST(MprisStart, WithoutASessionBusThereIsNoService) {

@@ -116,6 +116,11 @@ class FakeTrayIconFactory : public TrayIconFactory {
  public:
   std::unique_ptr<TrayIcon> create(const QIcon&) override;
   bool isTrayAvailable() const override { return available; }
+  // The panel ends or comes back.
+  void changeAvailability(bool now) {
+    available = now;
+    if (onAvailabilityChanged) onAvailabilityChanged();
+  }
   bool available = true;
   std::vector<FakeTrayIcon*> icons;  // in creation order
 };

@@ -22,6 +22,33 @@ ProgramUnderTest::~ProgramUnderTest() { kill(); }
 
 bool ProgramUnderTest::desktopAvailable() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
 
+bool ProgramUnderTest::waitForWindowManager(int timeoutMs) {
+  auto probeManaged = [] {
+    for (const QString& line : run(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).split(QLatin1Char('\n')))
+      if (line.section(QLatin1Char(' '), 3, -1, QString::SectionSkipEmpty) == QStringLiteral("quorin-probe"))
+        return true;
+    return false;
+  };
+  // A probe mapped while the window manager starts may never be managed:
+  // each try maps a new one.
+  QDeadlineTimer deadline(timeoutMs);
+  while (!deadline.hasExpired()) {
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("quorin-probe"),
+                                            QStringLiteral("quorin-probe")});
+    if (!probe.waitForStarted(10000)) return false;
+    QDeadlineTimer attempt(5000);
+    bool managed = false;
+    while (!(managed = probeManaged()) && !attempt.hasExpired() && !deadline.hasExpired()) {
+    }
+    probe.kill();
+    probe.waitForFinished(5000);
+    if (managed) return true;
+  }
+  return false;
+}
+
 QString ProgramUnderTest::configFolder() const { return home_.filePath(QStringLiteral("config")); }
 
 void ProgramUnderTest::writeZeroSettingsFile() const {

@@ -13,6 +13,9 @@ class ProgramUnderTest {
 
   // True when the desktop services are there (DISPLAY set by with-test-services).
   static bool desktopAvailable();
+  // openbox announces itself before it manages windows: true once it
+  // manages a probe window.
+  static bool waitForWindowManager(int timeoutMs);
 
   QString configFolder() const;  // $XDG_CONFIG_HOME
   QString settingsFolder() const { return configFolder() + QStringLiteral("/mirtel-quorin"); }

@@ -195,8 +195,10 @@ TEST_F(OptionsDialog, AlwaysOnTopChangesOnlyTheMainWindowAndRunsOnlyOnAChange) {
   f->ApplySettings();
   EXPECT_TRUE(playlist->isVisible()) << "an unchanged value runs no click handling";
 
+  main->Label1->setText(QStringLiteral("Track"));
   bed.app->settings.setAlwaysOnTop(true);
   f->ApplySettings();
+  EXPECT_EQ(main->Label1->text(), QStringLiteral("Track")) << "the re-created window ran the show handling";
   EXPECT_TRUE(f->alwaysOnTop());
   EXPECT_TRUE(main->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(main->isVisible()) << "the re-created window is shown again";
@@ -297,17 +299,94 @@ TEST_F(OptionsDialog, TextThatIsNoNumberReadsAsZero) {
   f->SpinEdit1->setValue(55);
   clickSize(2);  // the user size fields are open for typing
   f->show();
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
   QLineEdit* edit = f->SpinEdit1->findChild<QLineEdit*>();
   ASSERT_NE(edit, nullptr);
+  f->SpinEdit1->setFocus(Qt::MouseFocusReason);
   edit->selectAll();
   QTest::keyClick(edit, Qt::Key_Delete);
   QTest::keyClicks(edit, QStringLiteral("abc"));
   EXPECT_TRUE(edit->text().isEmpty()) << "letters are refused, the field stays empty";
+  // The user moves on to the next field, as Tab does.
+  QTest::keyClick(f, Qt::Key_Tab);
+  ASSERT_FALSE(f->SpinEdit1->hasFocus());
+  EXPECT_TRUE(edit->text().isEmpty()) << "the field does not fall back to its old value";
   EXPECT_EQ(f->userWidth(), 0);
   f->Button1->click();
   SettingsRecord stored;
   stored.overwrite(settingsFile());
   EXPECT_EQ(stored.userWidth(), 0);
+}
+
+TEST_F(OptionsDialog, FiveDigitNumbersFitInTheNumberFields) {
+  f->show();
+  for (QSpinBox* field : {static_cast<QSpinBox*>(f->SpinEdit1), static_cast<QSpinBox*>(f->SpinEdit4)}) {
+    field->setValue(65535);
+    QLineEdit* edit = field->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(field->size(), QSize(50, 22));
+    // The line edit keeps two pixels each side and room for the cursor.
+    const int text = edit->fontMetrics().horizontalAdvance(QStringLiteral("65535"));
+    EXPECT_GE(edit->contentsRect().width() - 2 * 2 - 1, text) << "the field shows only part of 65535";
+  }
+}
+
+// Enter in a field runs nothing, and only a focused button answers it;
+// Escape and the close box act as the Close button, undo included.
+TEST_F(OptionsDialog, KeysAndTheCloseBox) {
+  f->show();
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  const QByteArray before = settingsFile();
+  clickSize(2);
+  f->SpinEdit1->setFocus(Qt::TabFocusReason);
+  f->SpinEdit1->setValue(640);
+  QTest::keyClick(f->SpinEdit1->findChild<QLineEdit*>(), Qt::Key_Return);
+  QTest::keyClick(f->SpinEdit1->findChild<QLineEdit*>(), Qt::Key_Enter, Qt::KeypadModifier);
+  f->DirectoryEdit1->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(f->DirectoryEdit1, Qt::Key_Return);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(settingsFile(), before) << "Enter in a field saved";
+  EXPECT_FALSE(f->Button1->isDefault());
+
+  // Escape from a number field and the close box: each undoes like Close.
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"Escape", [this] { QTest::keyClick(f->SpinEdit1->findChild<QLineEdit*>(), Qt::Key_Escape); }},
+      {"close box", [this] { f->close(); }},
+  };
+  for (const auto& [what, leave] : ways) {
+    SCOPED_TRACE(what);
+    f->show();
+    f->CheckBox1->click();
+    f->SpinEdit1->setFocus(Qt::TabFocusReason);
+    leave();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(f->minimizeToTray()) << "the change was not undone";
+    EXPECT_EQ(f->screenSizeChoice(), 0);
+  }
+  EXPECT_EQ(settingsFile(), before);
+
+  // Enter on the focused Save button saves.
+  f->show();
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  f->CheckBox1->click();
+  f->Button1->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(f->Button1, Qt::Key_Return);
+  EXPECT_FALSE(f->isVisible());
+  SettingsRecord stored;
+  stored.overwrite(settingsFile());
+  EXPECT_TRUE(stored.minimizeToTray());
+}
+
+TEST_F(OptionsDialog, TheOptionsButtonBringsBackAMinimisedDialog) {
+  bed.form1()->SpeedButton11->click();
+  ASSERT_TRUE(f->isVisible());
+  f->setWindowState(Qt::WindowMinimized);
+  bed.form1()->SpeedButton11->click();
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_FALSE(f->windowState() & Qt::WindowMinimized);
 }
 
 TEST_F(OptionsDialog, CloseUndoesEveryChangeSinceTheLastSave) {

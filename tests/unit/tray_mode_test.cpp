@@ -54,16 +54,62 @@ TEST_F(TrayModeTest, IconsHintsAndMenuAtStart) {
   EXPECT_EQ(items[1]->text(), QStringLiteral("Закрыть"));
 }
 
-TEST_F(TrayModeTest, MinimiseWithoutTheOptionOrWithoutATrayIsAnOrdinaryMinimise) {
+TEST_F(TrayModeTest, MinimiseWithoutTheOptionOrWithoutATrayMinimisesBothWindowsTogether) {
   for (bool trayAvailable : {true, false}) {
+    SCOPED_TRACE(trayAvailable);
     setOption(!trayAvailable);  // off with a tray; on without one
     bed.trayIcons.available = trayAvailable;
     minimise();
-    EXPECT_EQ(iconsActive(), std::vector<bool>(4, false)) << trayAvailable;
-    EXPECT_TRUE(f()->isVisible()) << trayAvailable;
-    EXPECT_TRUE(f()->windowState() & Qt::WindowMinimized) << trayAvailable;
+    EXPECT_EQ(iconsActive(), std::vector<bool>(4, false));
+    EXPECT_TRUE(f()->isVisible());
+    EXPECT_TRUE(f()->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(bed.form2()->windowState() & Qt::WindowMinimized) << "the playlist window stayed on screen";
+    // The window manager restores the main window: the playlist window comes along.
     f()->setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(bed.form2()->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(bed.form2()->isVisible());
   }
+}
+
+TEST_F(TrayModeTest, AnOrdinaryMinimiseLeavesAHiddenPlaylistWindowHidden) {
+  f()->SpeedButton2->click();  // hides the playlist window
+  minimise();
+  f()->setWindowState(Qt::WindowNoState);
+  EXPECT_FALSE(bed.form2()->isVisible());
+
+  // Hidden while both were minimised: it stays hidden after the restore.
+  f()->SpeedButton2->click();
+  ASSERT_TRUE(bed.form2()->isVisible());
+  minimise();
+  f()->SpeedButton2->click();
+  f()->setWindowState(Qt::WindowNoState);
+  EXPECT_FALSE(bed.form2()->isVisible());
+  EXPECT_EQ(f()->PlaylistShown, 0);
+}
+
+// Another start of the program (and MPRIS Raise, which does the same) and
+// the end of the panel bring the player back from the tray.
+TEST_F(TrayModeTest, AnotherStartAndTheEndOfThePanelLeaveTrayMode) {
+  setOption(true);
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"another start", [this] { f()->BringForward(); }},
+      {"the panel ends", [this] { bed.trayIcons.changeAvailability(false); }},
+  };
+  for (const auto& [what, leave] : ways) {
+    SCOPED_TRACE(what);
+    bed.trayIcons.available = true;
+    minimise();
+    expectTrayMode();
+    // A panel that restarts or a tray that is still there changes nothing.
+    bed.trayIcons.changeAvailability(true);
+    expectTrayMode();
+    leave();
+    expectBack(true);
+  }
+  // Outside tray mode the panel's end changes nothing.
+  bed.trayIcons.changeAvailability(false);
+  EXPECT_TRUE(f()->isVisible());
+  EXPECT_EQ(iconsActive(), std::vector<bool>(4, false));
 }
 
 TEST_F(TrayModeTest, TheUnsavedOptionTakesEffectAtOnceAndEveryWayBackRestores) {

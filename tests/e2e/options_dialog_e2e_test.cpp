@@ -1,0 +1,84 @@
+// The options dialog under a window manager (openbox): "Always on top" keeps
+// the dialog in front of the playlist window, a minimised dialog comes back
+// through the options button, and the close box acts as the Close button.
+
+#include <gtest/gtest.h>
+
+#include "support/media_fixtures.h"
+#include "support/program_under_test.h"
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments) { return ProgramUnderTest::run(program, arguments); }
+
+class OptionsDialogE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ProgramUnderTest::desktopAvailable()) GTEST_SKIP() << "needs the test desktop (scripts/with-test-services)";
+    ASSERT_TRUE(ProgramUnderTest::waitForWindowManager(60000)) << "no window manager";
+    program.writeZeroSettingsFile();
+    program.start();
+    ASSERT_TRUE(waitUntil([&] { return !window(kMain).isEmpty() && !window(kPlaylist).isEmpty(); }, 20000));
+  }
+
+  // The program's visible window whose title matches, or "".
+  QString window(const QString& pattern) {
+    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--pid"), QString::number(program.process().processId()),
+                                           QStringLiteral("--name"), pattern})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+        .value(0);
+  }
+  void click(const QString& window, int x, int y) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                                    QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+  }
+  void clickOptionsButton() { click(window(kMain), 247, 11); }
+  bool mainAlwaysOnTop() {
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), window(kMain), QStringLiteral("_NET_WM_STATE")})
+        .contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+  }
+  // Place in the window manager's stacking order, bottom first; -1: not there.
+  static int stackingPlace(const QString& window) {
+    const QString list = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    const QStringList ids = list.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int i = 0; i < ids.size(); ++i)
+      if (ids[i].trimmed().toULongLong(nullptr, 16) == window.toULongLong()) return i;
+    return -1;
+  }
+
+  const QString kMain = QStringLiteral("^Mirtel Quorin$");
+  const QString kPlaylist = QStringLiteral("^Quorin - PlayList");
+  const QString kOptions = QStringLiteral("^Options$");
+  ProgramUnderTest program;
+};
+
+TEST_F(OptionsDialogE2E, AlwaysOnTopMinimiseAndTheCloseBox) {
+  clickOptionsButton();
+  ASSERT_TRUE(waitUntil([&] { return !window(kOptions).isEmpty(); }, 15000));
+  const QString options = window(kOptions);
+
+  // "Always on top": the main window goes above all, the dialog stays in
+  // front of the playlist window.
+  click(options, 20, 35);
+  EXPECT_TRUE(waitUntil([&] { return mainAlwaysOnTop(); }, 15000));
+  EXPECT_TRUE(waitUntil([&] { return stackingPlace(options) > stackingPlace(window(kPlaylist)); }, 15000))
+      << "the dialog went behind the playlist window";
+  EXPECT_FALSE(window(kPlaylist).isEmpty());
+
+  // Minimised by the window manager, the dialog comes back through the options button.
+  run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), options});
+  ASSERT_TRUE(waitUntil([&] { return window(kOptions).isEmpty(); }, 15000));
+  clickOptionsButton();
+  EXPECT_TRUE(waitUntil([&] { return !window(kOptions).isEmpty(); }, 15000)) << "the options button left it minimised";
+
+  // The window manager's close box: the Close button, its undo included.
+  run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window(kOptions)});
+  EXPECT_TRUE(waitUntil([&] { return window(kOptions).isEmpty(); }, 15000));
+  EXPECT_TRUE(waitUntil([&] { return !mainAlwaysOnTop(); }, 15000)) << "the close box kept the unsaved change";
+
+  run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window(kMain)});
+  EXPECT_TRUE(program.waitForExit(15000));
+}
+
+}  // namespace
