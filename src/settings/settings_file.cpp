@@ -104,8 +104,7 @@ void writeRecord(const QString& path, const SettingsRecord& record) {
 
 bool TForm5::ReadSettingsFile() {
   const QString path = settings_file::pathIn(app.services.settingsFolder);
-  // The real file system, whatever the run's presence test: this is our own file.
-  if (!LstatFilePresence().isPresent(path)) {
+  if (!app.services.settingsFiles.isPresent(path)) {
     app.services.dialogs.message(nullptr, QStringLiteral("Mirtel Quorin"),
                                  QStringLiteral("Файл Mirtel Quorin.INI не существует"), MessageButtons::Ok,
                                  MessageIcon::None);

@@ -18,9 +18,12 @@ namespace {
 // Sound goes to the null outputs, whose clocks run in real time (an idle
 // PulseAudio null sink holds a new stream back for a while); the PulseAudio
 // test below plays to the test services' sink. Video goes into a real X
-// window when Qt runs on the X server.
+// window when Qt runs on the X server, every device of the run trying only
+// the video output that worked first, as the program's one device does.
 MediaDeviceOptions testOptions(int openTimeoutMs = 10000, QString audioOutput = QStringLiteral("null")) {
+  static const auto videoOutputs = std::make_shared<VideoOutputMemory>();
   MediaDeviceOptions options;
+  options.videoOutputs = videoOutputs;
   options.audioOutput = audioOutput;
   options.videoOutput =
       QGuiApplication::platformName() == QLatin1String("xcb") ? QStringLiteral("gpu,x11") : QStringLiteral("null");
