@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/app_log.h"
 #include "app/main_window.h"
 #include "app/quorin_app.h"
 #include "platform/errors.h"
@@ -53,8 +54,9 @@ MprisTrack entryTrack(const TForm2& form2, int index) {
 int64_t lengthOf(const MediaDevice& device) {
   try {
     return device.length();
-  } catch (const QuorinError&) {
-    return -1;  // closed meanwhile: no length to tell
+  } catch (const QuorinError& e) {
+    qCDebug(lcMpris) << "length not read:" << e.text();
+    return -1;
   }
 }
 
