@@ -67,8 +67,9 @@ struct Player {
     options.audioOutput = audioOutput();
     options.videoOutput = QStringLiteral("null");
     media = createMediaDevice(options);
-    services = std::make_unique<Services>(Services{dialogs, errors, *media, mixer, files, sleeper, trays, urls,
-                                                   nullptr, nullptr, dir.path(), QStringLiteral("/usr/bin/quorin")});
+    services = std::make_unique<Services>(Services{dialogs, errors, *media, mixer, files, files, sleeper, trays,
+                                                   urls, nullptr, nullptr, dir.path(),
+                                                   QStringLiteral("/usr/bin/quorin")});
     // A media argument keeps the start from reading settings; it does not exist.
     app = std::make_unique<QuorinApp>(*services, QStringList{dir.filePath(QStringLiteral("none.wav"))});
     app->createWindows();

@@ -49,7 +49,7 @@ struct Windows {
   ReleasingSleeper sleeper;
   QtTrayIconFactory trays;
   DesktopUrlOpener urls;
-  Services services{dialogs, errors, *media, *mixer, files, sleeper, trays, urls, nullptr, nullptr,
+  Services services{dialogs, errors, *media, *mixer, files, files, sleeper, trays, urls, nullptr, nullptr,
                     QStringLiteral("/nonexistent"), QStringLiteral("/usr/bin/quorin")};
   // A media argument keeps the start from reading settings or asking anything.
   QuorinApp app{services, {QStringLiteral("/nonexistent/none.wav")}};

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/app_log.h"
 #include "app/main_window.h"
 #include "app/quorin_app.h"
 #include "app/start_mode.h"
+#include "platform/errors.h"
 #include "platform/media_device.h"
 
 void TForm1::StartFromCommandLine() {
@@ -24,8 +26,10 @@ void TForm1::StartFromCommandLine() {
     Timer1->start();
     StartTicks = 0;
     RxTrayIcon1->setHint(file);
-    PlayState = 2;
+    setPlayState(2);
+    setInPlay(InPlay::Argument);
     MediaPlayer1.play();
-  } catch (...) {
+  } catch (const QuorinError& e) {
+    qCInfo(lcStart) << "playing" << file << "stopped:" << e.text();
   }
 }

@@ -39,11 +39,13 @@ TForm1::TForm1(QuorinApp& app)
   setWindowIcon(pictures::icon(Picture::Program));
   buildControls();
   bindControls();
+  bindPlaybackSignals();
 }
 
 TForm1::~TForm1() {
   Timer1->stop();
-  // The medium goes with the main window.
+  // The medium goes with the main window, and its state is told no more.
+  MediaPlayer1.setStateListener(nullptr);
   MediaPlayer1.close();
   AudioMixer1.setControlChangeHandler(nullptr);
   app.services.trayIcons.onAvailabilityChanged = nullptr;

@@ -10,11 +10,13 @@
 //   app/main_window_close.cpp   closing the main window
 //   playback/playback_controller.cpp, playback/position_tracking.cpp,
 //   playback/video_placement.cpp, playback/keyboard_control.cpp
+//   playback/playback_state.cpp  the playback state's setters and the signals that tell it
 
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 
+#include "platform/media_device.h"
 #include "platform/tray_icon.h"
 
 class QComboBox;
@@ -26,7 +28,6 @@ class QSlider;
 class QTimer;
 class QToolButton;
 class QuorinApp;
-class MediaDevice;
 class AudioMixer;
 
 class TForm1 : public QWidget {
@@ -58,10 +59,20 @@ class TForm1 : public QWidget {
   int StartMode = 0;      // 0, 111 or 777
   int PlaylistShown = 1;  // 1 while the playlist window is meant to be visible
   QString AppDir;         // the program's folder, with a trailing '/'
-  int PlayState = 0;      // 0 idle, 2 an entry taken up
-  int CurrentIndex = 0;   // the entry in play or last played
+  int PlayState = 0;      // 0 idle, 2 an entry taken up; set through setPlayState
+  int CurrentIndex = 0;   // the entry in play or last played; set through setCurrentIndex
   uint8_t EndMargin = 0;  // see Timer1Timer
   int StartTicks = 0;
+
+  // --- playback state (playback/playback_state.cpp) ---
+  // What the last take-up took: the command-line file or a playlist entry.
+  enum class InPlay { Nothing, Argument, Entry };
+  InPlay inPlay() const { return inPlay_; }
+  // Every change of PlayState, CurrentIndex and the medium in play goes
+  // through these, which tell it with the signals below.
+  void setPlayState(int state);
+  void setCurrentIndex(int index);
+  void setInPlay(InPlay what);  // at every take-up
 
   // --- playback (playback/) ---
   void PlayCurrentEntry();
@@ -141,6 +152,16 @@ class TForm1 : public QWidget {
   // True once the mixer handlers are bound (a mixer device was found).
   bool mixerBound = false;
 
+ signals:
+  // What the desktop's remote control follows; each comes after the change.
+  void playStateChanged(int playState);
+  void currentIndexChanged(int index);
+  void entryInPlayChanged();  // a medium was taken up: an entry or the command-line file
+  void mediaStateChanged(MediaDevice::State state);  // the media device's own
+  void positionJumped(qint64 positionMs);  // a step command moved the medium there
+  void volumeChanged(int barPosition);     // TrackBar2 moved
+  void loopModeChanged(bool on);           // SpeedButton1 went down or up
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -150,6 +171,7 @@ class TForm1 : public QWidget {
  private:
   void buildControls();
   void bindControls();
+  void bindPlaybackSignals();  // playback/playback_state.cpp
   // Tray mode's reaction to a minimise (app/tray_mode.cpp): true when handled.
   bool MinimizeToTray();
   // An ordinary minimise takes the playlist window along, and the restore
@@ -159,4 +181,5 @@ class TForm1 : public QWidget {
   bool playlistMinimizedWithMain_ = false;
   bool focusPlaced_ = false;
   bool restyling_ = false;  // re-showing after a style change
+  InPlay inPlay_ = InPlay::Nothing;
 };

@@ -2,13 +2,12 @@
 // The player's MPRIS service on the session bus, through which media keys and
 // desktop widgets drive it. Commands map onto the main window's own handlers.
 //
-// The media device does not report whether it is paused, and nothing in the
-// windows signals a change of PlayState, so the service keeps a snapshot of
-// what it publishes and compares it after every D-Bus call and after every
-// signal that may come with a change: the position and volume bars, the
-// playlist's model and selection, the transport buttons, the keys and tray
-// icons that run commands, and each tick of Timer1 (which runs only while a
-// medium is taken up). Pause toggles are known from those same places.
+// The service follows the player by the signals that announce its state: the
+// main window's changes of PlayState, CurrentIndex, the medium in play, the
+// volume and loop mode, the media device's state, and the playlist's model and
+// selection. After each of them, and after every D-Bus call, it compares what
+// it publishes with what it published and sends the difference. Seeked comes
+// from the seeks: its own, and the step commands' jumps.
 
 #include <QDBusConnection>
 #include <QObject>
@@ -47,27 +46,16 @@ class MprisService : public QObject {
  private:
   void run(Command command);
   void seekTo(int64_t targetMs);
-  void observeWindows();
-  void setPaused(bool paused);
+  void followPlayer();
   void scheduleCompare();
   void compareNow();
-  void onTick();
-  // A pause toggle ran outside the service; it acted when a medium was up.
-  void noteToggle(bool needsEntries);
-  // A command ran that starts a medium or ends a step with play.
-  void noteRestart();
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QuorinApp& app_;
   QDBusConnection bus_;
   MprisPlayerAdaptor* player_ = nullptr;
   bool registered_ = false;
-  bool paused_ = false;
   MprisState published_;
   QTimer compareTimer_;
-  int lastTickBar_ = 0;
-  int movingTicks_ = 0;
-  bool barReset_ = false;  // the bar went back to 0 since the last tick: a start, not a jump
 };
 
 // The service on the session bus, or null when there is no session bus.

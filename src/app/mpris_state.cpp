@@ -3,15 +3,16 @@
 #include <QDBusObjectPath>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QSlider>
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
 
+#include "app/app_log.h"
 #include "app/main_window.h"
 #include "app/quorin_app.h"
+#include "platform/errors.h"
 #include "platform/media_device.h"
 #include "platform/xdg_association_store.h"
 #include "playlist/list_box.h"
@@ -50,16 +51,24 @@ MprisTrack entryTrack(const TForm2& form2, int index) {
   return t;
 }
 
-// A run started with a media file plays that file, not a list entry, until
-// the first command takes up an entry; the title strip tells which it is.
-bool argumentInPlay(const QuorinApp& app, int count) {
-  const TForm1& f1 = *app.Form1;
-  if (f1.StartMode != 777) return false;
-  if (count == 0) return true;
-  const QString argument = app.firstArgument();
-  if (f1.Label1->text() != argument) return false;
-  return itemAt(app.Form2->ListBox2->items(), f1.CurrentIndex) != argument ||
-         f1.CurrentIndex < 0 || f1.CurrentIndex >= count;
+int64_t lengthOf(const MediaDevice& device) {
+  try {
+    return device.length();
+  } catch (const QuorinError& e) {
+    qCDebug(lcMpris) << "length not read:" << e.text();
+    return -1;
+  }
+}
+
+MprisStatus statusOf(MediaDevice::State state) {
+  switch (state) {
+    case MediaDevice::State::Playing: return MprisStatus::Playing;
+    case MediaDevice::State::Paused: return MprisStatus::Paused;
+    // Ran out by itself: nothing plays until the end rule or a command moves on.
+    case MediaDevice::State::Ended:
+    case MediaDevice::State::Stopped: break;
+  }
+  return MprisStatus::Stopped;
 }
 
 }  // namespace
@@ -110,7 +119,7 @@ bool mediumInPlay(const QuorinApp& app) {
   return app.Form1->PlayState == 2 && app.Form2->entryCount() > 0 && app.Form1->MediaPlayer1.isOpen();
 }
 
-MprisState readState(const QuorinApp& app, bool paused) {
+MprisState readState(const QuorinApp& app) {
   const TForm1& f1 = *app.Form1;
   const TForm2& f2 = *app.Form2;
   const int count = f2.entryCount();
@@ -119,7 +128,9 @@ MprisState readState(const QuorinApp& app, bool paused) {
   const SelectionBounds selected = selectionBounds(*f2.ListBox1);
 
   MprisState s;
-  if (taken && argumentInPlay(app, count)) {
+  // A run started with a media file plays that file, not a list entry, until
+  // a command takes up an entry.
+  if (taken && f1.inPlay() == TForm1::InPlay::Argument) {
     s.track.kind = MprisTrack::Kind::Argument;
     s.track.path = app.firstArgument();
     s.track.title = s.track.path;
@@ -128,16 +139,8 @@ MprisState readState(const QuorinApp& app, bool paused) {
     const int index = taken || selected.first < 0 ? f1.CurrentIndex : selected.first;
     if (index >= 0 && index < count) s.track = entryTrack(f2, index);
   }
-  if (taken && open && s.track.kind != MprisTrack::Kind::None) s.track.lengthMs = f1.TrackBar1->maximum();
-
-  if (!taken || !open) {
-    s.status = MprisStatus::Stopped;
-  } else if (f1.TrackBar1->maximum() > 0 && f1.TrackBar1->value() >= f1.TrackBar1->maximum()) {
-    // Ran out by itself: nothing plays until the end rule or a command moves on.
-    s.status = MprisStatus::Stopped;
-  } else {
-    s.status = paused ? MprisStatus::Paused : MprisStatus::Playing;
-  }
+  if (taken && open && s.track.kind != MprisTrack::Kind::None) s.track.lengthMs = lengthOf(f1.MediaPlayer1);
+  s.status = taken && open ? statusOf(f1.MediaPlayer1.state()) : MprisStatus::Stopped;
 
   s.volume = volumeOfBar(f1.TrackBar2->value());
   s.canPlay = count > 0;

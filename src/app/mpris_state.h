@@ -1,8 +1,8 @@
 #pragma once
-// What the desktop's media controls see of the player: a snapshot taken from
-// the windows, and the D-Bus forms of its parts. Taking a snapshot asks the
-// media device nothing but whether a medium is open, so it is cheap enough to
-// take on every tick.
+// What the desktop's media controls see of the player: a snapshot of the
+// state the main window and the media device announce, and the D-Bus forms of
+// its parts. Taking a snapshot asks the media device only what it keeps at
+// hand (whether a medium is open, its state and length), so it is cheap.
 
 #include <QString>
 #include <QStringList>
@@ -54,9 +54,7 @@ int barOfVolume(double volume);
 // step commands, under which the position may be read and moved.
 bool mediumInPlay(const QuorinApp& app);
 
-// paused: the service's own knowledge of the pause toggle, which the media
-// device does not report.
-MprisState readState(const QuorinApp& app, bool paused);
+MprisState readState(const QuorinApp& app);
 
 // The Player properties that differ, by their D-Bus names.
 QVariantMap changedProperties(const MprisState& before, const MprisState& after);

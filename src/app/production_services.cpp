@@ -16,10 +16,19 @@
 #include "platform/sleeper.h"
 #include "platform/url_opener.h"
 
+namespace {
+MediaDeviceOptions mediaOptions(std::shared_ptr<VideoOutputMemory> videoOutputs) {
+  MediaDeviceOptions options = mediaDeviceOptionsFromEnvironment();
+  options.videoOutputs = std::move(videoOutputs);
+  return options;
+}
+}  // namespace
+
 struct ProductionServices::Parts {
   QtDialogs dialogs;
   ErrorReport errors{dialogs};
-  std::unique_ptr<MediaDevice> media = createMediaDevice(mediaDeviceOptionsFromEnvironment());
+  std::shared_ptr<VideoOutputMemory> videoOutputs = std::make_shared<VideoOutputMemory>();
+  std::unique_ptr<MediaDevice> media = createMediaDevice(mediaOptions(videoOutputs));
   std::unique_ptr<AudioMixer> mixer = createAudioMixer();
   LstatFilePresence files;
   ThreadSleeper sleeper;
@@ -31,7 +40,7 @@ struct ProductionServices::Parts {
 
 ProductionServices::ProductionServices() : parts_(std::make_unique<Parts>()) {
   services_ = std::make_unique<Services>(Services{
-      parts_->dialogs, parts_->errors, *parts_->media, *parts_->mixer, parts_->files, parts_->sleeper,
+      parts_->dialogs, parts_->errors, *parts_->media, *parts_->mixer, parts_->files, parts_->files, parts_->sleeper,
       parts_->trayIcons, parts_->urls, &parts_->instance, &parts_->association, settingsFolderPath(),
       QCoreApplication::applicationFilePath()});
 }

@@ -21,6 +21,9 @@ struct Services {
   MediaDevice& media;
   AudioMixer& mixer;
   FilePresence& files;
+  // The presence test of the program's own settings file: the real file
+  // system, also in runs whose media files are faked.
+  FilePresence& settingsFiles;
   Sleeper& sleeper;
   TrayIconFactory& trayIcons;
   UrlOpener& urls;

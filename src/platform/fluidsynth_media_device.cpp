@@ -131,6 +131,7 @@ bool FluidSynthMediaDevice::atEnd() const {
   if (mode_ != Mode::Playing || seekPending()) return false;
   ended_ = fluid_player_get_current_tick(player_) >= file_->lastTick() ||
            fluid_player_get_status(player_) == FLUID_PLAYER_DONE;
+  if (ended_) announce(State::Ended);  // found here: the player tells nobody
   return ended_;
 }
 
@@ -165,6 +166,7 @@ void FluidSynthMediaDevice::seek(int64_t position) {
   tickAtSeek_ = fluid_player_get_current_tick(player_);
   ended_ = target >= file_->lengthMs();
   mode_ = Mode::Paused;
+  announce(State::Paused);
 }
 
 void FluidSynthMediaDevice::play() {
@@ -172,6 +174,7 @@ void FluidSynthMediaDevice::play() {
   if (atEnd()) {
     if (!autoRewind_) {
       mode_ = Mode::Stopped;
+      announce(State::Ended);
       return;  // at the very end, play starts nothing
     }
     seek(0);
@@ -186,6 +189,7 @@ void FluidSynthMediaDevice::play() {
   }
   fluid_player_play(player_);
   mode_ = Mode::Playing;
+  announce(State::Playing);
 }
 
 void FluidSynthMediaDevice::pauseToggle() {
@@ -196,6 +200,7 @@ void FluidSynthMediaDevice::pauseToggle() {
     fluid_synth_all_notes_off(synth_, -1);
     if (seekTarget_) seekTarget_ = here;
     mode_ = Mode::Paused;
+    announce(State::Paused);
   } else if (mode_ == Mode::Paused) {
     play();
   }
@@ -214,4 +219,5 @@ void FluidSynthMediaDevice::close() {
   seekTarget_.reset();
   ended_ = false;
   mode_ = Mode::Closed;
+  announce(State::Stopped);
 }

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/errors.h"
+#include "platform/platform_log.h"
 #include "platform/sleeper.h"
 
 namespace instance {
@@ -177,6 +179,11 @@ void LocalInstanceChannel::processQueue() {
   // loop, and messages arriving meanwhile wait for it to finish.
   if (busy_) return;
   busy_ = true;
+  // Whatever a handler throws, the next message is not held up for ever.
+  struct Idle {
+    bool& busy;
+    ~Idle() { busy = false; }
+  } idle{busy_};
   while (!queue_.empty()) {
     if (handlers_.ready && !handlers_.ready()) {
       retry_->start();
@@ -193,8 +200,9 @@ void LocalInstanceChannel::processQueue() {
         } else if (handlers_.openFile) {
           handlers_.openFile(pending.message->text);
         }
-      } catch (...) {
+      } catch (const QuorinError& e) {
         // The handlers report their own failures; the sender is answered all the same.
+        qCInfo(lcInstance) << "a hand-over failed:" << e.text();
       }
     }
     if (pending.from && pending.from->state() == QLocalSocket::ConnectedState) {
@@ -202,7 +210,6 @@ void LocalInstanceChannel::processQueue() {
       pending.from->flush();
     }
   }
-  busy_ = false;
 }
 
 void LocalInstanceChannel::handOver(const QStringList& arguments) {

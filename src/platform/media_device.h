@@ -4,9 +4,17 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 class MediaDevice {
  public:
+  // What the device is doing. Stopped: nothing open, or a medium loaded and
+  // not started; Ended: the medium ran to its end (or was moved there) and
+  // stands there.
+  enum class State { Stopped, Playing, Paused, Ended };
+  using StateListener = std::function<void(State)>;
+
   virtual ~MediaDevice() = default;
   // Closes what is open, then opens the file; returns once it is loaded.
   virtual void open(const QString& fileName) = 0;
@@ -22,4 +30,22 @@ class MediaDevice {
   virtual void pauseToggle() = 0;
   virtual void close() = 0;  // nothing when nothing is open
   virtual void setAutoRewind(bool on) = 0;
+
+  State state() const { return state_; }
+  // Told of every change of state(), on the thread that drives the device;
+  // one listener at a time, an empty one for none.
+  void setStateListener(StateListener listener) { listener_ = std::move(listener); }
+
+ protected:
+  // Devices call this wherever their state may change; only changes are told.
+  // Const because a device may learn of the end while it answers position().
+  void announce(State state) const {
+    if (state == state_) return;
+    state_ = state;
+    if (listener_) listener_(state);
+  }
+
+ private:
+  mutable State state_ = State::Stopped;
+  StateListener listener_;
 };

@@ -18,7 +18,8 @@ std::unique_ptr<MediaDevice> createMediaDevice(const MediaDeviceOptions& options
   return std::make_unique<SwitchingMediaDevice>(
       [options]() -> std::unique_ptr<MediaDevice> {
         return std::make_unique<MpvMediaDevice>(
-            MpvMediaDevice::Options{options.audioOutput, options.videoOutput, options.openTimeoutMs});
+            MpvMediaDevice::Options{options.audioOutput, options.videoOutput, options.openTimeoutMs,
+                                    options.videoOutputs});
       },
       [options]() -> std::unique_ptr<MediaDevice> {
         return std::make_unique<FluidSynthMediaDevice>(

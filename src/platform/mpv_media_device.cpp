@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/errors.h"
+#include "platform/platform_log.h"
 
 namespace {
 
@@ -20,8 +21,14 @@ QString notMedia(const QString& fileName) {
   return QStringLiteral("The file %1 is not a medium that can be played").arg(fileName);
 }
 
+// The calls whose failure changes nothing the player relies on: mpv goes on
+// with its default, and the failure is only logged.
+void logFailure(int status, const char* what, const char* name) {
+  if (status < 0) qCInfo(lcMedia) << what << name << "failed:" << mpv_error_string(status);
+}
+
 void setOption(mpv_handle* mpv, const char* name, const QString& value) {
-  mpv_set_option_string(mpv, name, value.toUtf8().constData());
+  logFailure(mpv_set_option_string(mpv, name, value.toUtf8().constData()), "option", name);
 }
 
 const mpv_node* mapValue(const mpv_node& map, const char* key) {
@@ -43,15 +50,11 @@ bool stringValueIs(const mpv_node& map, const char* key, const char* value) {
 
 constexpr uint64_t kEofReached = 1;
 
-// The video output that worked in this process, for every later core.
-QString& settledVideoOutput() {
-  static QString vo;
-  return vo;
-}
-
 }  // namespace
 
-MpvMediaDevice::MpvMediaDevice(Options options) : options_(std::move(options)) {}
+MpvMediaDevice::MpvMediaDevice(Options options) : options_(std::move(options)) {
+  if (!options_.videoOutputs) options_.videoOutputs = std::make_shared<VideoOutputMemory>();
+}
 
 MpvMediaDevice::~MpvMediaDevice() {
   if (!mpv_) return;
@@ -70,14 +73,14 @@ void MpvMediaDevice::ensureCore() {
                              {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"},
                              {"audio-display", "no"}, {"force-window", "no"}, {"hr-seek", "yes"},
                              {"audio-client-name", "Quorin"}, {"terminal", "no"}})
-    mpv_set_option_string(mpv, name, value);
+    logFailure(mpv_set_option_string(mpv, name, value), "option", name);
   // A longer PulseAudio buffer wakes the output a third as often; pause and
   // seek still act at once, since mpv corks and flushes the stream.
-  mpv_set_option_string(mpv, "pulse-buffer", "500");
+  logFailure(mpv_set_option_string(mpv, "pulse-buffer", "500"), "option", "pulse-buffer");
   if (!options_.audioOutput.isEmpty()) setOption(mpv, "ao", options_.audioOutput);
   QString vo = options_.videoOutput.isEmpty() ? QStringLiteral("gpu,x11") : options_.videoOutput;
-  if (!settledVideoOutput().isEmpty() && vo.split(QLatin1Char(',')).contains(settledVideoOutput()))
-    vo = settledVideoOutput();
+  const QString& settled = options_.videoOutputs->settled;
+  if (!settled.isEmpty() && vo.split(QLatin1Char(',')).contains(settled)) vo = settled;
   setOption(mpv, "vo", vo);
 
   videoWindow_ = std::make_unique<QWidget>();
@@ -90,10 +93,10 @@ void MpvMediaDevice::ensureCore() {
   // Only an X11 window can take mpv's picture; elsewhere mpv opens its own.
   if (QGuiApplication::platformName() == QLatin1String("xcb") && vo != QLatin1String("null")) {
     int64_t wid = int64_t(videoWindow_->winId());
-    mpv_set_option(mpv, "wid", MPV_FORMAT_INT64, &wid);
+    logFailure(mpv_set_option(mpv, "wid", MPV_FORMAT_INT64, &wid), "option", "wid");
   }
 
-  mpv_observe_property(mpv, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+  logFailure(mpv_observe_property(mpv, kEofReached, "eof-reached", MPV_FORMAT_FLAG), "observing", "eof-reached");
   if (mpv_initialize(mpv) < 0) {
     mpv_terminate_destroy(mpv);
     videoWindow_.reset();
@@ -167,6 +170,8 @@ void MpvMediaDevice::handleEvent(const mpv_event& event) {
     default:
       break;
   }
+  // Playing runs out by itself, or a medium fails while it plays.
+  if (mode_ == Mode::Playing && eofReached_) announce(State::Ended);
 }
 
 void MpvMediaDevice::open(const QString& fileName) {
@@ -179,7 +184,7 @@ void MpvMediaDevice::open(const QString& fileName) {
   drainEvents();  // what is left of the file before
 
   setPause(true);  // a load never starts playing
-  mpv_set_property_string(mpv_, "title", fileName.toUtf8().constData());
+  logFailure(mpv_set_property_string(mpv_, "title", fileName.toUtf8().constData()), "property", "title");
   const QByteArray path = QFile::encodeName(info.absoluteFilePath());
   const char* command[] = {"loadfile", path.constData(), "replace", nullptr};
   mpv_node result;
@@ -243,8 +248,8 @@ void MpvMediaDevice::keepWorkingVideoOutput() {
   if (videoOutputSettled_) return;
   char* current = mpv_get_property_string(mpv_, "current-vo");
   if (current && *current) {
-    mpv_set_property_string(mpv_, "vo", current);
-    settledVideoOutput() = QString::fromUtf8(current);
+    logFailure(mpv_set_property_string(mpv_, "vo", current), "property", "vo");
+    options_.videoOutputs->settled = QString::fromUtf8(current);
     videoOutputSettled_ = true;
   }
   mpv_free(current);
@@ -277,7 +282,7 @@ void MpvMediaDevice::showVideoWindow(const QString& title) {
 
 void MpvMediaDevice::failOpen(const QString& text) {
   const char* stop[] = {"stop", nullptr};
-  mpv_command(mpv_, stop);
+  logFailure(mpv_command(mpv_, stop), "command", "stop");
   entry_ = Entry{};
   mode_ = Mode::Closed;
   throw QuorinError(text);
@@ -303,7 +308,7 @@ std::optional<double> MpvMediaDevice::readDouble(const char* name) const {
 
 void MpvMediaDevice::setPause(bool pause) {
   int flag = pause ? 1 : 0;
-  mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &flag);
+  logFailure(mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &flag), "property", "pause");
 }
 
 void MpvMediaDevice::requireOpen() const {
@@ -340,11 +345,12 @@ void MpvMediaDevice::seek(int64_t position) {
   setPause(true);
   const QByteArray seconds = QByteArray::number(double(target) / 1000.0, 'f', 3);
   const char* command[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
-  mpv_command(mpv_, command);
+  logFailure(mpv_command(mpv_, command), "command", "seek");
   seekTarget_ = target;
   seekPending_ = true;
   eofReached_ = false;
   mode_ = Mode::Paused;
+  announce(State::Paused);
 }
 
 void MpvMediaDevice::play() {
@@ -352,12 +358,14 @@ void MpvMediaDevice::play() {
   if (atEnd()) {
     if (!autoRewind_) {
       mode_ = Mode::Stopped;
+      announce(State::Ended);
       return;  // at the very end, play starts nothing
     }
     seek(0);
   }
   setPause(false);
   mode_ = Mode::Playing;
+  announce(State::Playing);
 }
 
 void MpvMediaDevice::pauseToggle() {
@@ -369,6 +377,7 @@ void MpvMediaDevice::pauseToggle() {
     setPause(true);
     if (!seekPending_) seekTarget_ = here;
     mode_ = Mode::Paused;
+    announce(State::Paused);
   } else if (mode_ == Mode::Paused) {
     play();
   }
@@ -377,7 +386,7 @@ void MpvMediaDevice::pauseToggle() {
 void MpvMediaDevice::close() {
   if (mode_ == Mode::Closed) return;
   const char* stop[] = {"stop", nullptr};
-  mpv_command(mpv_, stop);
+  logFailure(mpv_command(mpv_, stop), "command", "stop");
   setPause(true);
   entry_ = Entry{};
   mode_ = Mode::Closed;
@@ -385,4 +394,5 @@ void MpvMediaDevice::close() {
   seekPending_ = false;
   eofReached_ = false;
   if (videoWindow_) videoWindow_->hide();
+  announce(State::Stopped);
 }

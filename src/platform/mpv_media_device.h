@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/media_device.h"
+#include "platform/video_output_memory.h"
 
 struct mpv_handle;
 struct mpv_event;
@@ -22,6 +23,8 @@ class MpvMediaDevice : public QObject, public MediaDevice {
     QString audioOutput;  // mpv "ao"; empty: mpv's default
     QString videoOutput;  // mpv "vo"; empty: gpu, falling back to x11
     int openTimeoutMs = 10000;
+    // Shared by the run's devices; null: this device remembers for itself.
+    std::shared_ptr<VideoOutputMemory> videoOutputs;
   };
   explicit MpvMediaDevice(Options options);
   ~MpvMediaDevice() override;

@@ -5,6 +5,12 @@
 SwitchingMediaDevice::SwitchingMediaDevice(Maker general, Maker midi)
     : makeGeneral_(std::move(general)), makeMidi_(std::move(midi)) {}
 
+SwitchingMediaDevice::~SwitchingMediaDevice() {
+  // The devices close as they go: nothing of that is told any more.
+  for (MediaDevice* device : {general_.get(), midi_.get()})
+    if (device) device->setStateListener(nullptr);
+}
+
 bool SwitchingMediaDevice::isMidiFile(const QString& fileName) {
   return fileName.endsWith(QLatin1String(".mid"), Qt::CaseInsensitive) ||
          fileName.endsWith(QLatin1String(".rmi"), Qt::CaseInsensitive);
@@ -16,6 +22,8 @@ void SwitchingMediaDevice::open(const QString& fileName) {
   if (!device) {
     device = isMidiFile(fileName) ? makeMidi_() : makeGeneral_();
     device->setAutoRewind(autoRewind_);
+    // Only the device that holds the medium changes state: the other is closed.
+    device->setStateListener([this](State state) { announce(state); });
   }
   current_ = device.get();
   current_->open(fileName);

@@ -1,7 +1,8 @@
 #pragma once
 // MediaPlayer1: chooses the device for each file from its name, MIDI
 // (.mid, .rmi) to the sequencer and everything else to the general device,
-// and passes every other operation to the device that holds the medium.
+// and passes every other operation to the device that holds the medium,
+// whose state it tells as its own.
 
 #include <QString>
 #include <functional>
@@ -14,6 +15,7 @@ class SwitchingMediaDevice : public MediaDevice {
   using Maker = std::function<std::unique_ptr<MediaDevice>()>;
   // The devices are made when first needed.
   SwitchingMediaDevice(Maker general, Maker midi);
+  ~SwitchingMediaDevice() override;
 
   static bool isMidiFile(const QString& fileName);
 

@@ -8,9 +8,11 @@
 
 #include "app/main_window.h"
 #include "app/quorin_app.h"
+#include "platform/errors.h"
 #include "platform/file_presence.h"
 #include "platform/media_device.h"
 #include "playback/end_margin.h"
+#include "playback/playback_log.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 
@@ -32,13 +34,14 @@ bool takeUpEntry(TForm1& f) {
   TForm2& list = *f.app.Form2;
   const QString path = list.ListBox1->item(f.CurrentIndex);
   f.EndMargin = end_margin::forPath(path);
-  f.PlayState = 2;
+  f.setPlayState(2);
   const int count = list.entryCount();
   list.SetCounterFromCaret(list.ListBox1);
   const QString counter = list.Label1->text();  // the tray icon shows it too
   const QString description = list.ListBox2->item(f.CurrentIndex);
   f.Label1->setText(description);
   f.Label1->setToolTip(description);
+  f.setInPlay(TForm1::InPlay::Entry);
   if (!f.app.services.files.isPresent(path)) return false;
 
   f.MediaPlayer1.setAutoRewind(false);
@@ -59,7 +62,8 @@ bool takeUpEntry(TForm1& f) {
       f.RxTrayIcon4->setHint(QStringLiteral("The end of list"));
     f.MediaPlayer1.play();
     f.PlaceVideoWindow(path);
-  } catch (...) {
+  } catch (const QuorinError& e) {
+    qCInfo(lcPlayback) << "taking up" << path << "stopped:" << e.text();
   }
   return true;
 }
@@ -79,10 +83,10 @@ bool moveToNextEntry(TForm1& f) {
   const int count = list.entryCount();
   if (count == 0) return false;
   const std::vector<int> selected = list.ListBox1->selectedRows();
-  if (!selected.empty()) f.CurrentIndex = selected.back();
+  if (!selected.empty()) f.setCurrentIndex(selected.back());
   if (f.CurrentIndex < count - 1) {
     selectOnly(list, f.CurrentIndex + 1);
-    ++f.CurrentIndex;
+    f.setCurrentIndex(f.CurrentIndex + 1);
     return true;
   }
   if (f.CurrentIndex == count - 1) {
@@ -91,7 +95,7 @@ bool moveToNextEntry(TForm1& f) {
       return false;
     }
     selectOnly(list, 0);
-    f.CurrentIndex = 0;
+    f.setCurrentIndex(0);
     return true;
   }
   return false;  // beyond the last entry
@@ -131,7 +135,7 @@ void TForm1::StopPlayback() {
     // Greyed for the rest of the run; it still shows the position.
     TrackBar1->setEnabled(false);
   }
-  PlayState = 0;
+  setPlayState(0);
 }
 
 void TForm1::PlayNextEntry() {
@@ -143,7 +147,7 @@ void TForm1::SpeedButton8Click() {
   ListBox* paths = app.Form2->ListBox1;
   if (paths->count() == 0) return;
   const std::vector<int> selected = paths->selectedRows();
-  if (!selected.empty()) CurrentIndex = selected.front();
+  if (!selected.empty()) setCurrentIndex(selected.front());
   PlayCurrentEntry();
 }
 
@@ -164,7 +168,7 @@ void TForm1::SpeedButton4Click() {
     box->setItemIndex(CurrentIndex - 1);
   }
   for (ListBox* box : {list.ListBox1, list.ListBox2}) box->setSelected(CurrentIndex, false);
-  --CurrentIndex;
+  setCurrentIndex(CurrentIndex - 1);
   PlayCurrentEntry();
 }
 
@@ -188,13 +192,13 @@ void TForm2::ListBox1DblClick() {
   TForm1& main = *app.Form1;
   main.StopPlayback();
   // The caret is on the line under the pointer; the selection is left alone.
-  main.CurrentIndex = ListBox1->itemIndex();
+  main.setCurrentIndex(ListBox1->itemIndex());
   main.PlayCurrentEntry();
 }
 
 void TForm2::ListBox2DblClick() {
   TForm1& main = *app.Form1;
   main.StopPlayback();
-  main.CurrentIndex = ListBox2->itemIndex();
+  main.setCurrentIndex(ListBox2->itemIndex());
   main.PlayCurrentEntry();
 }

@@ -56,6 +56,7 @@ void TForm1::StepBack() {
   else
     MediaPlayer1.seek(0);
   MediaPlayer1.play();
+  emit positionJumped(MediaPlayer1.position());
 }
 
 void TForm1::StepForward() {
@@ -67,6 +68,7 @@ void TForm1::StepForward() {
   else
     MediaPlayer1.seek(MediaPlayer1.position() + tenthOf(length));
   MediaPlayer1.play();
+  emit positionJumped(MediaPlayer1.position());
 }
 
 void TForm1::SpeedButton6Click() { StepBack(); }

@@ -13,6 +13,7 @@
 #include "playlist/playlist_window.h"
 #include "settings/font_size.h"
 #include "settings/options_dialog.h"
+#include "settings/settings_log.h"
 #include "settings/settings_record.h"
 
 namespace settings_file {
@@ -104,8 +105,7 @@ void writeRecord(const QString& path, const SettingsRecord& record) {
 
 bool TForm5::ReadSettingsFile() {
   const QString path = settings_file::pathIn(app.services.settingsFolder);
-  // The real file system, whatever the run's presence test: this is our own file.
-  if (!LstatFilePresence().isPresent(path)) {
+  if (!app.services.settingsFiles.isPresent(path)) {
     app.services.dialogs.message(nullptr, QStringLiteral("Mirtel Quorin"),
                                  QStringLiteral("Файл Mirtel Quorin.INI не существует"), MessageButtons::Ok,
                                  MessageIcon::None);
@@ -124,7 +124,8 @@ void TForm5::MergeRunIntoStoredRecord() {
   try {
     // Whatever part of the stored record can be read is kept.
     settings_file::readRecord(settings_file::pathIn(app.services.settingsFolder), merged);
-  } catch (const QuorinError&) {
+  } catch (const QuorinError& e) {
+    qCInfo(lcSettings) << "the stored record was read in part:" << e.text();
   }
   const QFont font = app.Form2->ListBox1->font();
   const bool fontChosen =

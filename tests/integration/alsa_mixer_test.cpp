@@ -166,8 +166,9 @@ TEST_F(AlsaMixerOnPulse, TheVolumeBarFollowsTheServerAndSetsIt) {
   TestBed bed;
   bed.writeZeroSettingsFile();
   AlsaMixer mixer(device());
-  Services services{bed.dialogs, bed.errors, bed.media, mixer, bed.files, bed.sleeper, bed.trayIcons, bed.urls,
-                    nullptr,     nullptr,    bed.services->settingsFolder, bed.services->programPath};
+  Services services{bed.dialogs,   bed.errors, bed.media, mixer,   bed.files, bed.settingsFiles, bed.sleeper,
+                    bed.trayIcons, bed.urls,   nullptr,   nullptr, bed.services->settingsFolder,
+                    bed.services->programPath};
   QuorinApp app(services, {});
   ASSERT_TRUE(app.createWindows());
   QSlider* bar = app.Form1->TrackBar2;

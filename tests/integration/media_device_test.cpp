@@ -18,9 +18,12 @@ namespace {
 // Sound goes to the null outputs, whose clocks run in real time (an idle
 // PulseAudio null sink holds a new stream back for a while); the PulseAudio
 // test below plays to the test services' sink. Video goes into a real X
-// window when Qt runs on the X server.
+// window when Qt runs on the X server, every device of the run trying only
+// the video output that worked first, as the program's one device does.
 MediaDeviceOptions testOptions(int openTimeoutMs = 10000, QString audioOutput = QStringLiteral("null")) {
+  static const auto videoOutputs = std::make_shared<VideoOutputMemory>();
   MediaDeviceOptions options;
+  options.videoOutputs = videoOutputs;
   options.audioOutput = audioOutput;
   options.videoOutput =
       QGuiApplication::platformName() == QLatin1String("xcb") ? QStringLiteral("gpu,x11") : QStringLiteral("null");
@@ -187,6 +190,43 @@ TEST_F(MediaDeviceTest, PlayReachesTheLengthAndAtTheEndStartsNothing) {
     device->play();
     EXPECT_FALSE(waitUntil([&] { return device->position() != length; }, 300));
   }
+}
+
+TEST_F(MediaDeviceTest, EachKindTellsItsStateAsItChanges) {
+  using State = MediaDevice::State;
+  std::vector<State> told;
+  device->setStateListener([&](State state) { told.push_back(state); });
+  const std::vector<std::pair<const char*, std::function<QString()>>> cases = {
+      {"wav", [] { return MediaFixtures::tone(0.6, 660, QStringLiteral("wav")); }},
+      {"mp4", [] { return MediaFixtures::video(0.6, QStringLiteral("mp4")); }},
+      {"mid", [] { return MediaFixtures::midi(QStringLiteral("mid")); }},
+  };
+  for (const auto& [kind, makeFile] : cases) {
+    SCOPED_TRACE(kind);
+    const QString path = makeFile();
+    ASSERT_FALSE(path.isEmpty());
+    device->open(path);
+    EXPECT_EQ(device->state(), State::Stopped) << "loaded, not started";
+    told.clear();
+    const int64_t length = device->length();
+    device->play();
+    device->pauseToggle();
+    device->pauseToggle();
+    device->seek(length - 400);
+    device->play();
+    // The end is told by the device itself; the position is asked meanwhile
+    // as the position timer does.
+    ASSERT_TRUE(waitUntil([&] { return device->position() >= 0 && device->state() == State::Ended; }, 8000))
+        << device->position();
+    device->play();  // at the end it starts nothing
+    device->seek(0);
+    device->seek(length);
+    device->play();
+    device->close();
+    EXPECT_EQ(told, (std::vector<State>{State::Playing, State::Paused, State::Playing, State::Paused, State::Playing,
+                                        State::Ended, State::Paused, State::Ended, State::Stopped}));
+  }
+  device->setStateListener(nullptr);
 }
 
 TEST_F(MediaDeviceTest, WhatIsNotMediaFailsWithATextAndLeavesTheDeviceUsable) {

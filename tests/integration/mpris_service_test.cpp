@@ -271,6 +271,39 @@ TEST_F(MprisServiceTest, ChangesReachAListener) {
   follower.waitForFinished(5000);
 }
 
+TEST_F(MprisServiceTest, ChangesFromEveryPlaceThatDrivesThePlayerArePublished) {
+  QProcess follower;
+  follower.setProcessEnvironment(bus.environment());
+  follower.start(QStringLiteral("playerctl"),
+                 {QStringLiteral("--player=quorin"), QStringLiteral("--follow"), QStringLiteral("status")});
+  ASSERT_TRUE(follower.waitForStarted(5000));
+  QString seen;
+  auto waitFor = [&](const QString& line) {
+    EXPECT_TRUE(waitUntil([&] {
+      seen += QString::fromUtf8(follower.readAllStandardOutput());
+      return seen.split(QLatin1Char('\n')).contains(line);
+    })) << "never saw " << line.toStdString() << " in " << seen.toStdString();
+    seen.clear();
+  };
+  waitFor(QStringLiteral("Stopped"));
+
+  QTest::keyClick(f()->TrackBar2, Qt::Key_Return);  // play from the keyboard
+  waitFor(QStringLiteral("Playing"));
+  bed.media.advance(100);
+  bed.trayIcons.icons.at(1)->click();  // tray icon 2: the pause toggle
+  waitFor(QStringLiteral("Paused"));
+  QTest::keyClick(f()->TrackBar2, Qt::Key_Space);
+  waitFor(QStringLiteral("Playing"));
+  // Run out, before the end rule has moved on: nothing plays.
+  f()->Timer1->stop();
+  bed.media.advance(10000);
+  waitFor(QStringLiteral("Stopped"));
+  EXPECT_EQ(f()->PlayState, 2);
+
+  follower.kill();
+  follower.waitForFinished(5000);
+}
+
 TEST_F(MprisServiceTest, ErrorsOfACommandGoToTheErrorBoxAndTheCallIsAnswered) {
   // CurrentIndex beyond a shortened list: play meets the list's index error.
   for (ListBox* list : {bed.form2()->ListBox1, bed.form2()->ListBox2}) list->clearSelection();
@@ -331,6 +364,37 @@ TEST_F(MprisServiceTest, JumpsAreAnnouncedWithSeeked) {
   f()->SpeedButton7->click();
   ASSERT_TRUE(waitUntil([&] { return !listener.positions.empty(); }));
   EXPECT_EQ(listener.positions.back(), 6000000);
+}
+
+TEST_F(MprisServiceTest, SeekedComesFromSeeksAloneNotFromPlaybackMovingOn) {
+  SeekedListener listener(bus.connect(QStringLiteral("listener")));
+  ASSERT_TRUE(listener.connected);
+  int ticks = 0;
+  QObject::connect(f()->Timer1, &QTimer::timeout, &listener, [&] { ++ticks; });
+  auto letTicksPass = [&](int count) {
+    const int until = ticks + count;
+    ASSERT_TRUE(waitUntil([&] { return ticks >= until; }));
+  };
+
+  command({QStringLiteral("play")});
+  bed.media.advance(100);
+  letTicksPass(3);
+  // The medium moves on by a lot between two ticks, as after a stall: no jump.
+  bed.media.advance(2000);
+  letTicksPass(3);
+  f()->SpeedButton9->click();  // pause and resume
+  letTicksPass(2);
+  f()->SpeedButton9->click();
+  letTicksPass(2);
+  command({QStringLiteral("next")});  // the bar goes back to 0 for the next entry
+  bed.media.advance(300);
+  letTicksPass(3);
+
+  // Signals keep their order on the bus: once the seek's own has come, none came before it.
+  command({QStringLiteral("position"), QStringLiteral("5")});
+  command({QStringLiteral("position"), QStringLiteral("1+")});
+  ASSERT_TRUE(waitUntil([&] { return listener.positions.size() >= 2; }));
+  EXPECT_EQ(listener.positions, (std::vector<qlonglong>{5000000, 6000000}));
 }
 
 TEST_F(MprisServiceTest, RaiseBringsTheMainWindowForwardAndBackFromTheTray) {

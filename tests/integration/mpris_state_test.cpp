@@ -30,7 +30,7 @@ class MprisStateTest : public ::testing::Test {
   void select(const std::vector<int>& rows) {
     for (ListBox* list : {bed.form2()->ListBox1, bed.form2()->ListBox2}) list->selectRows(rows);
   }
-  MprisState read(bool paused = false) const { return mpris::readState(*bed.app, paused); }
+  MprisState read() const { return mpris::readState(*bed.app); }
 
   TestBed bed;
 };
@@ -79,12 +79,14 @@ TEST_F(MprisStateTest, StatusFollowsTheMediumInPlay) {
   bed.errors.run([&] { bed.form1()->SpeedButton8Click(); });
   ASSERT_EQ(bed.form1()->PlayState, 2);
   EXPECT_EQ(read().status, MprisStatus::Playing);
-  EXPECT_EQ(read(true).status, MprisStatus::Paused);
+  bed.errors.run([&] { bed.form1()->SpeedButton9Click(); });
+  EXPECT_EQ(read().status, MprisStatus::Paused);
+  bed.errors.run([&] { bed.form1()->SpeedButton9Click(); });
   EXPECT_TRUE(read().canSeek);
   EXPECT_EQ(read().track.lengthMs, 10000);
 
-  // Ran out by itself: the bar stands at its end until the end rule moves on.
-  bed.form1()->TrackBar1->setValue(bed.form1()->TrackBar1->maximum());
+  // Ran out by itself: the medium stands at its end until the end rule moves on.
+  bed.media.advance(10000);
   EXPECT_EQ(read().status, MprisStatus::Stopped);
 
   // Taken up but the open failed: nothing plays.

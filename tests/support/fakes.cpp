@@ -12,6 +12,7 @@ void FakeMediaDevice::open(const QString& fileName) {
   currentLength = it != lengths.end() ? it->second : defaultLength;
   currentPosition = 0;
   mode = Mode::Stopped;
+  announce(State::Stopped);
 }
 
 int64_t FakeMediaDevice::length() const {
@@ -29,6 +30,7 @@ void FakeMediaDevice::seek(int64_t p) {
   calls.push_back(QStringLiteral("seek %1").arg(p));
   currentPosition = std::clamp<int64_t>(p, 0, currentLength);
   mode = Mode::Paused;
+  announce(State::Paused);
 }
 
 void FakeMediaDevice::play() {
@@ -37,16 +39,23 @@ void FakeMediaDevice::play() {
   ++playCount;
   if (currentPosition >= currentLength && !autoRewind) {
     mode = Mode::Stopped;
+    announce(State::Ended);
     return;
   }
   mode = Mode::Playing;
+  announce(State::Playing);
 }
 
 void FakeMediaDevice::pauseToggle() {
   if (mode == Mode::Closed) throw QuorinError(QStringLiteral("No medium is open"));
   calls.push_back(QStringLiteral("pause"));
-  if (mode == Mode::Playing) mode = Mode::Paused;
-  else if (mode == Mode::Paused) mode = Mode::Playing;
+  if (mode == Mode::Playing) {
+    mode = Mode::Paused;
+    announce(State::Paused);
+  } else if (mode == Mode::Paused) {
+    mode = Mode::Playing;
+    announce(State::Playing);
+  }
 }
 
 void FakeMediaDevice::close() {
@@ -54,12 +63,16 @@ void FakeMediaDevice::close() {
   calls.push_back(QStringLiteral("close"));
   mode = Mode::Closed;
   openFile.clear();
+  announce(State::Stopped);
 }
 
 void FakeMediaDevice::advance(int64_t ms) {
   if (mode != Mode::Playing) return;
   currentPosition = std::min(currentLength, currentPosition + ms);
-  if (currentPosition == currentLength) mode = Mode::Stopped;
+  if (currentPosition == currentLength) {
+    mode = Mode::Stopped;
+    announce(State::Ended);
+  }
 }
 
 QString FakeMixer::sourceName(int, int s) const {

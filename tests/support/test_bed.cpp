@@ -21,7 +21,7 @@ TestBed::TestBed() {
   }
   auto* guarded = dynamic_cast<GuardedApplication*>(QCoreApplication::instance());
   if (guarded) guarded->setErrorReport(&errors);
-  services = std::make_unique<Services>(Services{dialogs, errors, media, mixer, files, sleeper, trayIcons,
+  services = std::make_unique<Services>(Services{dialogs, errors, media, mixer, files, settingsFiles, sleeper, trayIcons,
                                                  urls, nullptr, nullptr, dir.filePath(QStringLiteral("config")),
                                                  dir.filePath(QStringLiteral("bin/quorin"))});
 }

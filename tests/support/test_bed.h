@@ -32,6 +32,7 @@ class TestBed {
   FakeMediaDevice media;
   FakeMixer mixer;
   FakeFilePresence files;
+  LstatFilePresence settingsFiles;  // the settings file is real
   RecordingSleeper sleeper;
   FakeTrayIconFactory trayIcons;
   RecordingUrlOpener urls;

@@ -64,3 +64,21 @@ TEST(MediaDeviceSwitchingTest, OpeningOneKindClosesTheOtherAndOperationsReachThe
   EXPECT_THROW(d.device.pauseToggle(), QuorinError);
   d.device.close();  // harmless
 }
+
+TEST(MediaDeviceSwitchingTest, TellsTheStateOfTheDeviceThatHoldsTheMedium) {
+  using State = MediaDevice::State;
+  Devices d;
+  std::vector<State> told;
+  d.device.setStateListener([&](State state) { told.push_back(state); });
+  d.device.open(QStringLiteral("/m/song.mid"));
+  d.device.play();
+  d.device.pauseToggle();
+  // The other kind: the sequencer closes first, then the general device plays.
+  d.device.open(QStringLiteral("/m/clip.mp3"));
+  d.device.play();
+  d.general->advance(1000);
+  EXPECT_EQ(d.device.state(), State::Ended);
+  d.device.close();
+  EXPECT_EQ(told, (std::vector<State>{State::Playing, State::Paused, State::Stopped, State::Playing, State::Ended,
+                                      State::Stopped}));
+}

@@ -1,0 +1,5 @@
+#include "app/app_log.h"
+
+// Warnings and worse only by default; the silent failures are logged below that.
+Q_LOGGING_CATEGORY(lcStart, "quorin.start", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcMpris, "quorin.mpris", QtWarningMsg)
