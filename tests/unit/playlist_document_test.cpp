@@ -8,8 +8,10 @@
 #include <QToolButton>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "app/main_window.h"
+#include "playlist/file_bytes.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "support/file_bytes.h"
@@ -63,18 +65,58 @@ TEST_F(PlaylistDocumentTest, ReadReplacesBothListsAndSelectsTheFirstEntry) {
   EXPECT_EQ(form->ListBox1->selectedCount(), 0);
 }
 
-TEST_F(PlaylistDocumentTest, FileThatCannotBeOpenedLeavesTheListAsItWas) {
+// A FIFO would hang the player until something wrote into it, a device never
+// ends, and a file of gigabytes is no list: each is refused with a message
+// before it is read, and the list stays as it was.
+TEST_F(PlaylistDocumentTest, OnlyARegularFileOfAListsSizeIsRead) {
   fillChanged();
   form->PlaylistFileName = QStringLiteral("/m/old.qrl");
-  const QString missing = bed.tempPath(QStringLiteral("missing.qrl"));
-  for (const QString& path : {missing, bed.dir.path()}) {
-    bed.dialogs.expectError(QStringLiteral("Cannot open file %1").arg(path));
+  const QString fifo = bed.tempPath(QStringLiteral("pipe.qrl"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString zero = bed.tempPath(QStringLiteral("zero.qrl"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+  const QString huge = bed.tempPath(QStringLiteral("huge.qrl"));
+  {
+    QFile sparse(huge);  // takes no room on the disk
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(kMaxListFileBytes + 1));
+  }
+  const QString notRegular = QStringLiteral(": not a regular file");
+  const QString tooLarge = QStringLiteral(": larger than 64 MB, too large for a playlist");
+  const std::pair<QString, QString> cases[] = {
+      {bed.tempPath(QStringLiteral("missing.qrl")), QString()},
+      {bed.dir.path(), notRegular},
+      {fifo, notRegular},
+      {zero, notRegular},
+      {huge, tooLarge},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path.toStdString());
+    bed.dialogs.expectError(QStringLiteral("Cannot open file %1").arg(path) + reason);
     bed.errors.run([&] { form->ReadPlaylistFile(path); });
+    EXPECT_TRUE(bed.dialogs.allShown());
     EXPECT_EQ(form->entryCount(), 2);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList"));
     EXPECT_EQ(form->PlaylistFileName, QStringLiteral("/m/old.qrl"));
     EXPECT_EQ(form->PlaylistChanged, 1);
   }
+
+  // The FIFO picked in the open dialog, for the load command and the import.
+  form->PlaylistChanged = 0;
+  for (QToolButton* command : {form->SpeedButton1, form->SpeedButton12}) {
+    bed.dialogs.expectOpen({fifo});
+    bed.dialogs.expectError(QStringLiteral("Cannot open file %1").arg(fifo) + notRegular);
+    command->click();
+    EXPECT_TRUE(bed.dialogs.allShown());
+    EXPECT_EQ(form->entryCount(), 2);
+  }
+
+  // And named at a first start: the start goes on without the list.
+  TestBed start;
+  start.dialogs.expectError(QStringLiteral("Cannot open file %1").arg(fifo) + notRegular);
+  ASSERT_TRUE(start.create({fifo}));
+  EXPECT_TRUE(start.dialogs.allShown());
+  EXPECT_EQ(start.form2()->entryCount(), 0);
 }
 
 TEST_F(PlaylistDocumentTest, LoadOffersToSaveFirstThenOpensOnTheNextClick) {
