@@ -21,12 +21,16 @@ QByteArray toWindows1251(const QString& text);
 enum class LineKind { Ascii, Utf8, Windows1251 };
 class LineDecoder {
  public:
-  LineDecoder();
-  QString decode(QByteArrayView line, LineKind* kind);
+  explicit LineDecoder(QByteArrayView file);  // the bytes must outlive the decoder
+  // The text of the bytes from start to end of the file, which hold one line.
+  QString decode(qsizetype start, qsizetype end, LineKind* kind);
 
  private:
+  QByteArrayView file_;
   QStringDecoder utf8_;
-  std::optional<QStringDecoder> windows1251_;  // opened on the first line that needs it
+  // The whole file in code page 1251, made on the first line that needs it:
+  // one character per byte, so a line's bytes and characters line up.
+  std::optional<QString> windows1251_;
 };
 
 // UTF-8 when valid, otherwise Windows-1251.

@@ -1,5 +1,7 @@
 #include "playlist/playlist_file.h"
 
+#include <QStringDecoder>
+
 #include "platform/text_codec.h"
 
 namespace {
@@ -24,24 +26,43 @@ class EncodingVote {
 template <typename Take>
 void forEachLine(const QByteArray& bytes, Take take) {
   const qsizetype nul = bytes.indexOf('\0');
-  const qsizetype size = nul < 0 ? bytes.size() : nul;
-  const char* data = bytes.constData();
-  text::LineDecoder decoder;
-  auto takeRange = [&](qsizetype start, qsizetype end) {
-    text::LineKind kind;
-    QString line = decoder.decode(QByteArrayView(data + start, end - start), &kind);
+  const QByteArrayView all(bytes.constData(), nul < 0 ? bytes.size() : nul);
+
+  // Split at CR LF, lone CR and lone LF; the end of the text ends the last line.
+  // text points to bytes or to UTF-16 units.
+  auto split = [](const auto* text, qsizetype size, auto takeRange) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+      const auto c = text[i];
+      if (c != '\r' && c != '\n') continue;
+      takeRange(start, i);
+      if (c == '\r' && i + 1 < size && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+    if (start < size) takeRange(start, size);
+  };
+  auto give = [&](QString line, text::LineKind kind) {
     if (!line.isEmpty() && line.front() == kByteOrderMark) line.remove(0, 1);
     take(std::move(line), kind);
   };
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < size; ++i) {
-    const char c = data[i];
-    if (c != '\r' && c != '\n') continue;
-    takeRange(start, i);
-    if (c == '\r' && i + 1 < size && data[i + 1] == '\n') ++i;
-    start = i + 1;
+
+  // Most files are UTF-8 throughout: one decoding for the whole of them.
+  {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(all);
+    if (!utf8.hasError()) {
+      split(text.utf16(), text.size(), [&](qsizetype start, qsizetype end) {
+        give(text.mid(start, end - start), text::LineKind::Utf8);
+      });
+      return;
+    }
   }
-  if (start < size) takeRange(start, size);
+  text::LineDecoder decoder(all);
+  split(all.data(), all.size(), [&](qsizetype start, qsizetype end) {
+    text::LineKind kind = text::LineKind::Ascii;
+    QString line = decoder.decode(start, end, &kind);
+    give(std::move(line), kind);
+  });
 }
 }  // namespace
 
