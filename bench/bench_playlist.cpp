@@ -85,29 +85,40 @@ void fill(TForm2* form, const PlaylistEntries& e) {
   QCoreApplication::processEvents();
 }
 
+// range(0): 0 a UTF-8 file, 1 one in code page 1251 (every line is read twice:
+// first tried as UTF-8).
+ListEncoding encodingOf(const benchmark::State& state) {
+  return state.range(0) == 1 ? ListEncoding::Windows1251 : ListEncoding::Utf8;
+}
+
 void BM_ReadPlaylistFile(benchmark::State& state) {
   Windows w;
   const PlaylistEntries e = entries();
   fill(w.form, e);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("big.qrl"));
+  w.form->PlaylistEncoding = encodingOf(state);
   w.form->WritePlaylistFile(path);
+  if (w.form->PlaylistEncoding != encodingOf(state)) state.SkipWithError("not written in that encoding");
   for (auto _ : state) {
     w.form->ReadPlaylistFile(path);
     QCoreApplication::processEvents();  // the lists lay out and paint
   }
   if (w.form->entryCount() != kEntries) state.SkipWithError("wrong count");
 }
-BENCHMARK(BM_ReadPlaylistFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_ReadPlaylistFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 void BM_WritePlaylistFile(benchmark::State& state) {
   Windows w;
   fill(w.form, entries());
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("big.qrl"));
-  for (auto _ : state) w.form->WritePlaylistFile(path);
+  for (auto _ : state) {
+    w.form->PlaylistEncoding = encodingOf(state);
+    w.form->WritePlaylistFile(path);
+  }
 }
-BENCHMARK(BM_WritePlaylistFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_WritePlaylistFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 // range(0): 0 sorts by paths, 1 by descriptions; range(1): 0 in the C
 // locale, 1 in Russian (collation through ICU).

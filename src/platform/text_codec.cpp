@@ -1,64 +1,103 @@
 #include "platform/text_codec.h"
 
 #include <QStringDecoder>
-#include <array>
+#include <QStringEncoder>
 
 namespace {
-// Code page 1251, bytes 0x80..0xFF. 0x98 is unassigned and maps to U+FFFD.
-constexpr std::array<char16_t, 128> kWindows1251High = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
-    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
-};
-
-char16_t windows1251ToUnicode(unsigned char byte) {
-  if (byte < 0x80) return byte;
-  if (byte >= 0xC0) return char16_t(0x0410 + (byte - 0xC0));  // А..я
-  return kWindows1251High[byte - 0x80];
-}
+const char* const kWindows1251 = "windows-1251";
 }  // namespace
 
 namespace text {
 
-bool isValidUtf8(const QByteArray& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString decoded = decoder.decode(bytes);  // decoding happens on conversion
-  Q_UNUSED(decoded);
-  return !decoder.hasError();
+bool isValidUtf8(QByteArrayView bytes) {
+  // Qt's decoder would tell as well, but it converts the whole text and is
+  // slow on text that is not UTF-8; this stops at the first fault.
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  while (p < end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      ++p;
+      continue;
+    }
+    int more;
+    char32_t code, least;
+    if ((lead & 0xE0) == 0xC0) {
+      more = 1, code = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      more = 2, code = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      more = 3, code = lead & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (end - p <= more) return false;
+    for (int i = 1; i <= more; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i] & 0x3F);
+    }
+    // Overlong forms, surrogates and beyond the last character are not UTF-8.
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    p += more + 1;
+  }
+  return true;
 }
 
-QString fromWindows1251(const QByteArray& bytes) {
-  QString out(bytes.size(), Qt::Uninitialized);
-  QChar* data = out.data();
-  for (qsizetype i = 0; i < bytes.size(); ++i)
-    data[i] = QChar(windows1251ToUnicode(static_cast<unsigned char>(bytes[i])));
-  return out;
+QString fromWindows1251(QByteArrayView bytes) {
+  // Every byte has a character, 0x98 included (U+0098), so nothing is lost.
+  QStringDecoder decoder(kWindows1251, QStringDecoder::Flag::Stateless);
+  return decoder.decode(bytes);
+}
+
+std::optional<QByteArray> windows1251IfItFits(const QString& text) {
+  QStringEncoder encoder(kWindows1251, QStringEncoder::Flag::Stateless);
+  QByteArray bytes = encoder.encode(text);
+  if (encoder.hasError()) return std::nullopt;
+  return bytes;
 }
 
 QByteArray toWindows1251(const QString& text) {
-  QByteArray out;
-  out.reserve(text.size());
-  for (QChar c : text) {
-    char16_t u = c.unicode();
-    if (u < 0x80) {
-      out.append(char(u));
-      continue;
-    }
-    char mapped = '?';
-    for (int b = 0x80; b <= 0xFF; ++b) {
-      if (windows1251ToUnicode(static_cast<unsigned char>(b)) == u && u != 0xFFFD) {
-        mapped = char(b);
-        break;
-      }
-    }
-    out.append(mapped);
+  if (std::optional<QByteArray> bytes = windows1251IfItFits(text)) return *bytes;
+  // Character by character, to put '?' where one has no place.
+  QByteArray bytes;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const std::optional<QByteArray> one = windows1251IfItFits(text.mid(i, length));
+    bytes += one ? *one : QByteArray(1, '?');
+    i += length - 1;
   }
-  return out;
+  return bytes;
+}
+
+LineDecoder::LineDecoder(QByteArrayView file)
+    : file_(file), utf8_(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom) {}
+
+QString LineDecoder::decode(qsizetype start, qsizetype end, LineKind* kind) {
+  const QByteArrayView line = file_.sliced(start, end - start);
+  bool ascii = true;
+  for (const char c : line) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) {
+    *kind = LineKind::Ascii;
+    return QString::fromLatin1(line);
+  }
+  if (isValidUtf8(line)) {
+    utf8_.resetState();
+    QString decoded = utf8_.decode(line);
+    if (!utf8_.hasError()) {
+      *kind = LineKind::Utf8;
+      return decoded;
+    }
+  }
+  *kind = LineKind::Windows1251;
+  // One conversion for the file instead of one per line.
+  if (!windows1251_) windows1251_ = fromWindows1251(file_);
+  if (windows1251_->size() != file_.size()) return fromWindows1251(line);
+  return windows1251_->mid(start, end - start);
 }
 
 QString decodeFileText(const QByteArray& bytes) {

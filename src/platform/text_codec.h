@@ -1,14 +1,38 @@
 #pragma once
-// Bytes and text meet only here. Files and arguments are UTF-8; a file that is
-// not valid UTF-8 was written on Windows in the Cyrillic code page 1251.
+// Bytes and text meet only here. Files and arguments are UTF-8; text that is
+// not valid UTF-8 was written on Windows in the Cyrillic code page 1251, which
+// Qt converts (through ICU).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
+#include <optional>
 
 namespace text {
-bool isValidUtf8(const QByteArray& bytes);
-QString fromWindows1251(const QByteArray& bytes);
-QByteArray toWindows1251(const QString& text);  // unmappable characters become '?'
+bool isValidUtf8(QByteArrayView bytes);
+QString fromWindows1251(QByteArrayView bytes);
+// Nothing when some character has no place in the code page.
+std::optional<QByteArray> windows1251IfItFits(const QString& text);
+// A character the code page has no place for becomes '?'.
+QByteArray toWindows1251(const QString& text);
+// The lines of one file, each on its own: a line that is valid UTF-8 is UTF-8,
+// any other line Windows-1251 (files joined with `cat` mix the two).
+enum class LineKind { Ascii, Utf8, Windows1251 };
+class LineDecoder {
+ public:
+  explicit LineDecoder(QByteArrayView file);  // the bytes must outlive the decoder
+  // The text of the bytes from start to end of the file, which hold one line.
+  QString decode(qsizetype start, qsizetype end, LineKind* kind);
+
+ private:
+  QByteArrayView file_;
+  QStringDecoder utf8_;
+  // The whole file in code page 1251, made on the first line that needs it:
+  // one character per byte, so a line's bytes and characters line up.
+  std::optional<QString> windows1251_;
+};
+
 // UTF-8 when valid, otherwise Windows-1251.
 QString decodeFileText(const QByteArray& bytes);
 QByteArray encodeFileText(const QString& text);  // UTF-8

@@ -40,7 +40,14 @@ bool saveUnderNewName(TForm2& form, bool setTitle) {
   request.defaultSuffix = QStringLiteral("qrl");
   const FileDialogResult result = form.app.services.dialogs.saveFile(&form, request);
   if (!result.accepted || result.files.isEmpty() || result.files.first().isEmpty()) return false;
-  form.PlaylistFileName = withPlaylistExtension(result.files.first());
+  const QString chosen = result.files.first();
+  const QString written = withPlaylistExtension(chosen);
+  // The dialog asked about the name as chosen; "rock.v2" is written as "rock.v2.qrl".
+  if (written != chosen && QFileInfo::exists(written) &&
+      confirm(form, QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileNameOnly(written)),
+              MessageButtons::YesNo) != MessageAnswer::Yes)
+    return false;
+  form.PlaylistFileName = written;
   form.WritePlaylistFile(form.PlaylistFileName);
   if (setTitle) form.setWindowTitle(QStringLiteral("QUORIN - ") + fileNameOnly(form.PlaylistFileName));
   return true;
@@ -59,6 +66,7 @@ void TForm2::ReadPlaylistFile(const QString& path) {
   ListBox3.clear();
   setWindowTitle(QStringLiteral("Quorin - PlayList - ") + fileNameOnly(path));
   PlaylistFileName = path;
+  PlaylistEncoding = entries.encoding;
   ListBox1->setItems(std::move(entries.paths));
   ListBox2->setItems(std::move(entries.descriptions));
   if (entryCount() > 0) {
@@ -69,9 +77,11 @@ void TForm2::ReadPlaylistFile(const QString& path) {
 }
 
 void TForm2::WritePlaylistFile(const QString& path) {
-  const QByteArray bytes = playlist_file::write(ListBox1->items(), ListBox2->items());
+  ListEncoding used = ListEncoding::Utf8;
+  const QByteArray bytes = playlist_file::write(ListBox1->items(), ListBox2->items(), PlaylistEncoding, &used);
   // A failed write leaves the old file as it was.
   if (saveWholeFile(path, bytes)) throw errors::cannotCreateFile(path);
+  PlaylistEncoding = used;
 }
 
 bool TForm2::AskSaveBeforeLoad() {
@@ -151,6 +161,7 @@ void TForm2::SpeedButton9Click() {
   ListBox3.clear();
   if (app.Form1) app.Form1->Label1->clear();
   PlaylistFileName.clear();
+  PlaylistEncoding = ListEncoding::Utf8;
   setWindowTitle(QStringLiteral("Quorin - PlayList"));
   PlaylistChanged = 0;
 }

@@ -214,6 +214,9 @@ void TForm2::FindDialog1Find() {
   if (found < 0) found = findAfter(ListBox2->items(), start, text);
   if (found >= 0) {
     selectOnly(*this, found);
+    // Both lists show the entry found; the caret stays where it was.
+    ListBox1->scrollTo(ListBox1->model()->index(found, 0));
+    SyncScroll(ListBox1);
     return;
   }
   inform(*this, QStringLiteral("Искомый элемент не найден"));

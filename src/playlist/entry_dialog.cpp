@@ -10,7 +10,6 @@
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
 #include "playlist/list_box.h"
-#include "playlist/playlist_file.h"
 #include "playlist/playlist_window.h"
 
 TForm3::TForm3(QuorinApp& app) : QDialog(nullptr), app(app) {
@@ -56,6 +55,31 @@ TForm3::TForm3(QuorinApp& app) : QDialog(nullptr), app(app) {
 
 TForm3::~TForm3() = default;
 
+namespace {
+const QString kLineBreakRefused =
+    QStringLiteral("Путь и описание должны быть одной строкой: уберите из них переводы строки.");
+
+// A line of the file ends at CR or LF and its text at NUL: an entry holding one
+// would not come back from a save.
+bool breaksALine(const QString& text) {
+  for (const QChar c : text)
+    if (c == u'\r' || c == u'\n' || c == QChar(0)) return true;
+  return false;
+}
+
+// A paste brings the line break at its end along; it goes, as do the blanks
+// before it in the path.
+QString withoutTrailingBreaks(const QString& text, bool blanksToo) {
+  qsizetype end = text.size();
+  while (end > 0) {
+    const QChar c = text.at(end - 1);
+    if (c != u'\r' && c != u'\n' && !(blanksToo && c == u' ')) break;
+    --end;
+  }
+  return text.left(end);
+}
+}  // namespace
+
 void TForm3::finish() {
   EntryDialogMode = 0;
   if (app.Form2) app.Form2->setEnabled(true);
@@ -63,11 +87,17 @@ void TForm3::finish() {
 }
 
 void TForm3::Button1Click() {
+  const QString path = withoutTrailingBreaks(Edit1->text(), true);
+  if (path != Edit1->text()) Edit1->setText(path);
+  const QString description = withoutTrailingBreaks(Edit2->text(), false);
+  if (description != Edit2->text()) Edit2->setText(description);
+  if (breaksALine(path) || breaksALine(description)) {
+    refuseLineBreaks();  // the dialog stays open for the text to be mended
+    return;
+  }
   TForm2* form = app.Form2;
   form->setEnabled(true);
   form->PlaylistChanged = 1;
-  const QString path = playlist_file::trimTrailingBlanks(Edit1->text());
-  if (path != Edit1->text()) Edit1->setText(path);
   ListBox* paths = form->ListBox1;
   ListBox* descriptions = form->ListBox2;
 
@@ -118,6 +148,12 @@ void TForm3::SpeedButton1Click() {
     Edit1->setText(result.files.first());
     return;
   }
+  for (const QString& file : result.files) {
+    if (breaksALine(file)) {
+      refuseLineBreaks();
+      return;
+    }
+  }
   // Several files go straight to the end of the list, whatever the mode.
   TForm2* form = app.Form2;
   form->ListBox1->addItems(result.files);
@@ -126,6 +162,11 @@ void TForm3::SpeedButton1Click() {
   form->PlaylistChanged = 1;
   finish();
   form->ListBox2->addItems(QStringList(result.files.size(), QStringLiteral(" ")));
+}
+
+void TForm3::refuseLineBreaks() {
+  app.services.dialogs.message(this, QStringLiteral("Mirtel Quorin"), kLineBreakRefused, MessageButtons::Ok,
+                               MessageIcon::Warning);
 }
 
 void TForm3::closeEvent(QCloseEvent* event) {

@@ -41,4 +41,5 @@ class TForm3 : public QDialog {
 
  private:
   void finish();  // back to idle, the playlist window enabled, hidden
+  void refuseLineBreaks();  // the message for a text that would break a line of the file
 };

@@ -1,25 +1,81 @@
 #include "playlist/playlist_file.h"
 
+#include <QStringDecoder>
+
 #include "platform/text_codec.h"
+
+namespace {
+constexpr char16_t kByteOrderMark = 0xFEFF;
+
+// Windows-1251 only for a list that needs it and holds no UTF-8 beyond ASCII:
+// a list that mixes the two is kept in the system's own encoding.
+class EncodingVote {
+ public:
+  void add(text::LineKind kind) {
+    windows1251_ = windows1251_ || kind == text::LineKind::Windows1251;
+    utf8_ = utf8_ || kind == text::LineKind::Utf8;
+  }
+  ListEncoding result() const { return windows1251_ && !utf8_ ? ListEncoding::Windows1251 : ListEncoding::Utf8; }
+
+ private:
+  bool windows1251_ = false;
+  bool utf8_ = false;
+};
+
+// Calls take(line, kind) for every text line of the file.
+template <typename Take>
+void forEachLine(const QByteArray& bytes, Take take) {
+  const qsizetype nul = bytes.indexOf('\0');
+  const QByteArrayView all(bytes.constData(), nul < 0 ? bytes.size() : nul);
+
+  // Split at CR LF, lone CR and lone LF; the end of the text ends the last line.
+  // text points to bytes or to UTF-16 units.
+  auto split = [](const auto* text, qsizetype size, auto takeRange) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+      const auto c = text[i];
+      if (c != '\r' && c != '\n') continue;
+      takeRange(start, i);
+      if (c == '\r' && i + 1 < size && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+    if (start < size) takeRange(start, size);
+  };
+  auto give = [&](QString line, text::LineKind kind) {
+    if (!line.isEmpty() && line.front() == kByteOrderMark) line.remove(0, 1);
+    take(std::move(line), kind);
+  };
+
+  // Most files are UTF-8 throughout: one decoding for the whole of them.
+  {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(all);
+    if (!utf8.hasError()) {
+      split(text.utf16(), text.size(), [&](qsizetype start, qsizetype end) {
+        give(text.mid(start, end - start), text::LineKind::Utf8);
+      });
+      return;
+    }
+  }
+  text::LineDecoder decoder(all);
+  split(all.data(), all.size(), [&](qsizetype start, qsizetype end) {
+    text::LineKind kind = text::LineKind::Ascii;
+    QString line = decoder.decode(start, end, &kind);
+    give(std::move(line), kind);
+  });
+}
+}  // namespace
 
 namespace playlist_file {
 
-QStringList splitLines(const QByteArray& bytes) {
-  const qsizetype nul = bytes.indexOf('\0');
-  const QString text = text::decodeFileText(nul < 0 ? bytes : bytes.left(nul));
-
+QStringList splitLines(const QByteArray& bytes, ListEncoding* encoding) {
   QStringList lines;
-  const QChar* data = text.constData();
-  const qsizetype size = text.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < size; ++i) {
-    const char16_t c = data[i].unicode();
-    if (c != u'\r' && c != u'\n') continue;
-    lines.append(QString(data + start, i - start));
-    if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  if (start < size) lines.append(QString(data + start, size - start));
+  EncodingVote vote;
+  forEachLine(bytes, [&](QString line, text::LineKind kind) {
+    vote.add(kind);
+    lines.append(std::move(line));
+  });
+  if (encoding) *encoding = vote.result();
   return lines;
 }
 
@@ -31,34 +87,44 @@ QString trimTrailingBlanks(const QString& text) {
 
 PlaylistEntries read(const QByteArray& bytes) {
   PlaylistEntries entries;
-  const QStringList lines = splitLines(bytes);
-  entries.paths.reserve(lines.size());
-  entries.descriptions.reserve(lines.size());
+  EncodingVote vote;
   const QLatin1String separator("//");
-  for (const QString& line : lines) {
+  forEachLine(bytes, [&](const QString& line, text::LineKind kind) {
+    // Byte-order marks count as leading blanks: joined files bring theirs along.
     qsizetype first = 0;
-    while (first < line.size() && line.at(first) == u' ') ++first;
+    while (first < line.size() && (line.at(first) == u' ' || line.at(first) == kByteOrderMark)) ++first;
     const qsizetype at = line.indexOf(separator, first);
-    if (at < 0) continue;
+    if (at < 0) return;
+    vote.add(kind);
     entries.paths.append(trimTrailingBlanks(line.mid(first, at - first)));
     entries.descriptions.append(line.mid(at + 2));
-  }
+  });
+  entries.encoding = vote.result();
   return entries;
 }
 
-QByteArray write(const QStringList& paths, const QStringList& descriptions) {
+QByteArray write(const QStringList& paths, const QStringList& descriptions, ListEncoding wanted,
+                 ListEncoding* used) {
   QString text;
   qsizetype size = 0;
-  for (qsizetype i = 0; i < paths.size(); ++i) size += paths[i].size() + descriptions.value(i).size() + 4;
+  for (qsizetype i = 0; i < paths.size(); ++i) size += paths[i].size() + descriptions.value(i).size() + 5;
   text.reserve(size);
   const QLatin1String separator("//");
   const QLatin1String lineEnd("\r\n");
   for (qsizetype i = 0; i < paths.size(); ++i) {
     text += paths[i];
+    if (paths[i].endsWith(u'/')) text += u' ';
     text += separator;
     text += descriptions.value(i);
     text += lineEnd;
   }
+  if (wanted == ListEncoding::Windows1251) {
+    if (std::optional<QByteArray> bytes = text::windows1251IfItFits(text)) {
+      if (used) *used = ListEncoding::Windows1251;
+      return *std::move(bytes);
+    }
+  }
+  if (used) *used = ListEncoding::Utf8;
   return text::encodeFileText(text);
 }
 

@@ -1,4 +1,6 @@
 // The playlist window's creation: the settings and the start playlist.
+#include <QDir>
+
 #include "app/main_window.h"
 #include "app/quorin_app.h"
 #include "app/start_mode.h"
@@ -21,7 +23,9 @@ void TForm2::FormCreate() {
     }
     if (main->StartMode == start_mode::Playlist) {
       options->keepStoredRecord = true;
-      OpenDialogFileName = app.firstArgument();
+      // Absolute, as the last playlist is stored and read back from any folder;
+      // the title still shows the file's name only.
+      OpenDialogFileName = QDir::current().absoluteFilePath(app.firstArgument());
       main->StartMode = start_mode::Normal;
     } else {
       if (!options->ReadSettingsFile()) return;

@@ -14,6 +14,8 @@
 #include <QFont>
 #include <QWidget>
 
+#include "playlist/list_encoding.h"
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -33,6 +35,7 @@ class TForm2 : public QWidget {
   // --- state shared with the other windows ---
   int PlaylistChanged = 0;   // 1: changed since loaded, saved or started anew
   QString PlaylistFileName;  // the file the list was read from or last saved to
+  ListEncoding PlaylistEncoding = ListEncoding::Utf8;  // that file's encoding, kept when saved
   int entryCount() const;    // the line count of ListBox1
 
   // --- this window (playlist_window.cpp) ---

@@ -21,6 +21,7 @@ void TForm2::SpeedButton12Click() {
   setWindowTitle(QStringLiteral("Quorin - PlayList - ") + QFileInfo(path).fileName());
   ListBox1->setItems(std::move(entries.paths));
   PlaylistFileName = path;
+  PlaylistEncoding = entries.encoding;
   OpenDialogFileName.clear();
   ListBox2->setItems(std::move(entries.descriptions));
 }

@@ -25,21 +25,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const PlaylistEntries list = playlist_file::read(bytes);
   require(list.paths.size() == list.descriptions.size(), "qrl: both lists equally long");
-  bool pathEndsInSlash = false;
   for (qsizetype i = 0; i < list.paths.size(); ++i) {
     const QString& path = list.paths[i];
     require(!path.endsWith(QLatin1Char(' ')), "qrl: no trailing blank in a path");
     require(!path.startsWith(QLatin1Char(' ')), "qrl: no leading blank in a path");
     require(!path.contains(QLatin1String("//")), "qrl: no separator in a path");
     require(!hasLineEnd(path) && !hasLineEnd(list.descriptions[i]), "qrl: no line end in an entry");
-    pathEndsInSlash = pathEndsInSlash || path.endsWith(QLatin1Char('/'));
   }
-  // What was read is written and read back unchanged; a path ending in "/"
-  // merges with the separator, as the format allows.
-  if (!pathEndsInSlash) {
-    const PlaylistEntries again = playlist_file::read(playlist_file::write(list.paths, list.descriptions));
-    require(again.paths == list.paths && again.descriptions == list.descriptions, "qrl: round trip");
-  }
+  // Whatever was read is written in its encoding and read back unchanged.
+  ListEncoding used = ListEncoding::Utf8;
+  const QByteArray written = playlist_file::write(list.paths, list.descriptions, list.encoding, &used);
+  require(used == list.encoding, "qrl: written in the encoding it was read in");
+  const PlaylistEntries again = playlist_file::read(written);
+  require(again.paths == list.paths && again.descriptions == list.descriptions, "qrl: round trip");
+  require(again.encoding == list.encoding, "qrl: the encoding survives the round trip");
 
   const PlaylistEntries winamp = winamp_list::read(bytes);
   require(winamp.paths.size() == winamp.descriptions.size(), "m3u: both lists equally long");

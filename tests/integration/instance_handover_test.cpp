@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/main_window.h"
@@ -185,6 +186,24 @@ TEST_F(HandOver, UnsavedChangesAreAskedAboutWithEachAnswer) {
     EXPECT_EQ(QFile::exists(t.bed.tempPath(QStringLiteral("mine.qrl"))), c.answer == MessageAnswer::Yes)
         << int(c.answer);
   }
+}
+
+// A FIFO handed over is refused at once: the running player does not wait
+// for a writer, and the next start is served as before.
+TEST_F(HandOver, AFifoIsRefusedAndTheNextStartIsServed) {
+  fillPlaylist(t.bed.form2(), {{QStringLiteral("/old.mp3"), QStringLiteral("Old")}});
+  const QString fifo = t.bed.tempPath(QStringLiteral("pipe.qrl"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  present(fifo);
+  t.bed.dialogs.expectError(QStringLiteral("Cannot open file %1: not a regular file").arg(fifo));
+  EXPECT_EQ(t.secondStart({fifo}), 0);
+  EXPECT_TRUE(t.bed.dialogs.allShown());
+  EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/old.mp3")});
+
+  const QString next = t.list(QStringLiteral("next.qrl"), "/next.mp3//Next\r\n");
+  present(next);
+  EXPECT_EQ(t.secondStart({next}), 0);
+  EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/next.mp3")});
 }
 
 TEST(HandOverLock, AKilledInstanceNeverBlocksTheNextStart) {

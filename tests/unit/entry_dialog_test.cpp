@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,6 +205,79 @@ TEST_F(EntryDialogTest, BrowseForSeveralFilesAppendsThemAndCloses) {
   EXPECT_TRUE(dialog->Edit1->text().isEmpty());
   EXPECT_TRUE(dialog->Edit2->text().isEmpty());
   EXPECT_EQ(form->PlaylistChanged, 1);
+}
+
+const QString kOneLine = QStringLiteral("Путь и описание должны быть одной строкой: уберите из них переводы строки.");
+
+// A path pasted from a terminal ends with its line break; the file has no
+// place for one, so a trailing break goes and any other is refused.
+TEST_F(EntryDialogTest, LineBreaksNeverReachAnEntry) {
+  struct Case {
+    const char* name;
+    QString pastedPath;
+    QString description;
+    bool refused;
+    QString path;  // stored (or left in the field when refused)
+    QString storedDescription;
+  };
+  const QString nul(QChar(0));
+  const Case cases[] = {
+      {"trailing LF", QStringLiteral("/m/a.wav\n"), QStringLiteral("Song"), false, QStringLiteral("/m/a.wav"), QStringLiteral("Song")},
+      {"trailing CR LF and blanks", QStringLiteral("/m/a.wav \r\n"), QStringLiteral("Song \r\n"), false,
+       QStringLiteral("/m/a.wav"), QStringLiteral("Song ")},
+      {"break inside the path", QStringLiteral("/m/a\nb.wav"), QStringLiteral("Song"), true, QStringLiteral("/m/a\nb.wav"), {}},
+      {"break inside the description", QStringLiteral("/m/a.wav"), QStringLiteral("two\rlines"), true,
+       QStringLiteral("/m/a.wav"), {}},
+      {"NUL", QStringLiteral("/m/a") + nul + QStringLiteral(".wav"), QStringLiteral("Song"), true,
+       QStringLiteral("/m/a") + nul + QStringLiteral(".wav"), {}},
+      {"tab stays", QStringLiteral("/m/a\t.wav"), QStringLiteral("x\ty"), false, QStringLiteral("/m/a\t.wav"), QStringLiteral("x\ty")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill(2);
+    select({0});
+    form->ListBox1->setItemIndex(0);
+    form->PlaylistChanged = 0;
+    form->SpeedButton4->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    // Pasted the way a user does it, with the keyboard.
+    QGuiApplication::clipboard()->setText(c.pastedPath);
+    dialog->Edit1->setFocus();
+    QTest::keyClick(dialog->Edit1, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(dialog->Edit1->text(), c.pastedPath) << "the line edit keeps what was pasted";
+    dialog->Edit2->setText(c.description);
+    if (c.refused) bed.dialogs.expectMessage(kOneLine);
+    QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+    EXPECT_TRUE(bed.dialogs.allShown());
+    if (c.refused) {
+      EXPECT_EQ(bed.dialogs.messages.back().icon, MessageIcon::Warning);
+      EXPECT_TRUE(dialog->isVisible());
+      EXPECT_EQ(dialog->EntryDialogMode, 1);
+      EXPECT_FALSE(form->isEnabled());
+      EXPECT_EQ(dialog->Edit1->text(), c.path);
+      EXPECT_EQ(form->entryCount(), 2);
+      EXPECT_EQ(form->PlaylistChanged, 0);
+      dialog->Button2->click();
+    } else {
+      expectClosed();
+      EXPECT_EQ(form->ListBox1->item(0), c.path);
+      EXPECT_EQ(form->ListBox2->item(0), c.storedDescription);
+      EXPECT_EQ(form->entryCount(), 3);
+    }
+  }
+}
+
+TEST_F(EntryDialogTest, BrowsedFilesWithALineBreakInTheirNameAreRefused) {
+  fill(1);
+  form->SpeedButton4->click();
+  bed.dialogs.expectOpen({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/two\nlines.mp3")});
+  bed.dialogs.expectMessage(kOneLine);
+  dialog->SpeedButton1->click();
+  EXPECT_TRUE(bed.dialogs.allShown());
+  EXPECT_EQ(form->entryCount(), 1);
+  EXPECT_EQ(form->ListBox2->count(), 1);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->EntryDialogMode, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <unistd.h>
 
@@ -28,6 +29,35 @@ TEST(TextCodec, FileTextIsUtf8WhenValidElseWindows1251) {
   EXPECT_TRUE(text::isValidUtf8(cyrillic.toUtf8()));
   EXPECT_FALSE(text::isValidUtf8(text::toWindows1251(cyrillic)));
   EXPECT_EQ(text::decodeFileText(QByteArray()), QString());
+}
+
+// Our check decides which lines are UTF-8; it must agree with Qt's decoder.
+TEST(TextCodec, Utf8CheckAgreesWithQtsDecoder) {
+  const std::pair<QByteArray, bool> cases[] = {
+      {"", true},
+      {"plain", true},
+      {"\xd0\x96", true},                  // Ж
+      {"\xe6\x97\xa5", true},              // 日
+      {"\xf0\x9f\x98\x80", true},          // an emoji, four bytes
+      {"\xf4\x8f\xbf\xbf", true},          // the last character
+      {"\xef\xbb\xbf" "a", true},          // a byte-order mark
+      {"\xc0\x80", false},                 // overlong NUL
+      {"\xe0\x80\xaf", false},             // overlong "/"
+      {"\xed\xa0\x80", false},             // a surrogate
+      {"\xf4\x90\x80\x80", false},         // beyond the last character
+      {"\xd0", false},                     // cut short
+      {"a\xe6\x97", false},                // cut short at the end
+      {"\x80", false},                     // a lone continuation byte
+      {"\xff", false},
+      {"\xcf\xe5\xf1\xed\xff", false},     // "Песня" in code page 1251
+  };
+  for (const auto& [bytes, valid] : cases) {
+    SCOPED_TRACE(bytes.toHex().toStdString());
+    EXPECT_EQ(text::isValidUtf8(bytes), valid);
+    QStringDecoder qt(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = qt.decode(bytes);
+    EXPECT_EQ(!qt.hasError(), valid) << decoded.size();
+  }
 }
 
 TEST(TextCodec, Utf8PrefixNeverSplitsACharacter) {

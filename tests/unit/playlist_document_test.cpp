@@ -8,8 +8,11 @@
 #include <QToolButton>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
 
 #include "app/main_window.h"
+#include "playlist/file_bytes.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "support/file_bytes.h"
@@ -63,18 +66,58 @@ TEST_F(PlaylistDocumentTest, ReadReplacesBothListsAndSelectsTheFirstEntry) {
   EXPECT_EQ(form->ListBox1->selectedCount(), 0);
 }
 
-TEST_F(PlaylistDocumentTest, FileThatCannotBeOpenedLeavesTheListAsItWas) {
+// A FIFO would hang the player until something wrote into it, a device never
+// ends, and a file of gigabytes is no list: each is refused with a message
+// before it is read, and the list stays as it was.
+TEST_F(PlaylistDocumentTest, OnlyARegularFileOfAListsSizeIsRead) {
   fillChanged();
   form->PlaylistFileName = QStringLiteral("/m/old.qrl");
-  const QString missing = bed.tempPath(QStringLiteral("missing.qrl"));
-  for (const QString& path : {missing, bed.dir.path()}) {
-    bed.dialogs.expectError(QStringLiteral("Cannot open file %1").arg(path));
+  const QString fifo = bed.tempPath(QStringLiteral("pipe.qrl"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString zero = bed.tempPath(QStringLiteral("zero.qrl"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+  const QString huge = bed.tempPath(QStringLiteral("huge.qrl"));
+  {
+    QFile sparse(huge);  // takes no room on the disk
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(kMaxListFileBytes + 1));
+  }
+  const QString notRegular = QStringLiteral(": not a regular file");
+  const QString tooLarge = QStringLiteral(": larger than 64 MB, too large for a playlist");
+  const std::pair<QString, QString> cases[] = {
+      {bed.tempPath(QStringLiteral("missing.qrl")), QString()},
+      {bed.dir.path(), notRegular},
+      {fifo, notRegular},
+      {zero, notRegular},
+      {huge, tooLarge},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path.toStdString());
+    bed.dialogs.expectError(QStringLiteral("Cannot open file %1").arg(path) + reason);
     bed.errors.run([&] { form->ReadPlaylistFile(path); });
+    EXPECT_TRUE(bed.dialogs.allShown());
     EXPECT_EQ(form->entryCount(), 2);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList"));
     EXPECT_EQ(form->PlaylistFileName, QStringLiteral("/m/old.qrl"));
     EXPECT_EQ(form->PlaylistChanged, 1);
   }
+
+  // The FIFO picked in the open dialog, for the load command and the import.
+  form->PlaylistChanged = 0;
+  for (QToolButton* command : {form->SpeedButton1, form->SpeedButton12}) {
+    bed.dialogs.expectOpen({fifo});
+    bed.dialogs.expectError(QStringLiteral("Cannot open file %1").arg(fifo) + notRegular);
+    command->click();
+    EXPECT_TRUE(bed.dialogs.allShown());
+    EXPECT_EQ(form->entryCount(), 2);
+  }
+
+  // And named at a first start: the start goes on without the list.
+  TestBed start;
+  start.dialogs.expectError(QStringLiteral("Cannot open file %1").arg(fifo) + notRegular);
+  ASSERT_TRUE(start.create({fifo}));
+  EXPECT_TRUE(start.dialogs.allShown());
+  EXPECT_EQ(start.form2()->entryCount(), 0);
 }
 
 TEST_F(PlaylistDocumentTest, LoadOffersToSaveFirstThenOpensOnTheNextClick) {
@@ -356,6 +399,106 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
   EXPECT_EQ(fileBytes(form->PlaylistFileName), oldBytes);
   EXPECT_EQ(form->PlaylistChanged, 1);
   EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("old.qrl"), QStringLiteral("plain")}));  // no temporary left
+}
+
+// A list in code page 1251 stays in it: saved unchanged it keeps every byte,
+// edited with Cyrillic it stays 1251, and only a character the code page lacks
+// moves it to UTF-8.
+TEST_F(PlaylistDocumentTest, AListIsSavedInTheEncodingItWasReadIn) {
+  const QByteArray cp1251("/m/\xc0\xf0\xe8\xff.mp3//\xcf\xe5\xf1\xed\xff\r\n/m/b.mp3//\xb8\xeb\xea\xe0\r\n");
+  const QByteArray utf8 = QStringLiteral("/m/Ария.mp3//Песня\r\n/m/b.mp3//ёлка\r\n").toUtf8();
+  for (const QByteArray& bytes : {cp1251, utf8}) {
+    const QString path = bed.writeFile(QStringLiteral("list.qrl"), bytes);
+    form->ReadPlaylistFile(path);
+    EXPECT_EQ(form->ListBox1->item(0), QStringLiteral("/m/Ария.mp3"));
+    form->PlaylistChanged = 1;
+    bed.dialogs.expectMessage(kUpdate, A::Yes);
+    form->SpeedButton2->click();
+    EXPECT_EQ(fileBytes(path), bytes);
+  }
+
+  form->ReadPlaylistFile(bed.writeFile(QStringLiteral("list.qrl"), cp1251));
+  EXPECT_EQ(form->PlaylistEncoding, ListEncoding::Windows1251);
+  form->ListBox2->setItem(1, QStringLiteral("Жизнь"));
+  bed.dialogs.expectMessage(kUpdate, A::Yes);
+  form->SpeedButton2->click();
+  EXPECT_EQ(fileBytes(form->PlaylistFileName), QByteArray("/m/\xc0\xf0\xe8\xff.mp3//\xcf\xe5\xf1\xed\xff\r\n/m/b.mp3//\xc6\xe8\xe7\xed\xfc\r\n"));
+
+  // Save as writes the new file in the list's encoding too.
+  bed.dialogs.expectSave({bed.tempPath(QStringLiteral("copy.qrl"))});
+  form->SpeedButton3->click();
+  EXPECT_EQ(fileBytes(bed.tempPath(QStringLiteral("copy.qrl"))), fileBytes(bed.tempPath(QStringLiteral("list.qrl"))));
+
+  form->ListBox2->setItem(1, QStringLiteral("Жизнь ♪"));
+  bed.dialogs.expectMessage(kUpdate, A::Yes);
+  form->SpeedButton2->click();
+  EXPECT_EQ(fileBytes(form->PlaylistFileName), QStringLiteral("/m/Ария.mp3//Песня\r\n/m/b.mp3//Жизнь ♪\r\n").toUtf8());
+  // From now on the file is UTF-8, and so is a new list.
+  EXPECT_EQ(form->PlaylistEncoding, ListEncoding::Utf8);
+  form->ReadPlaylistFile(bed.writeFile(QStringLiteral("list.qrl"), cp1251));
+  form->SpeedButton9->click();
+  EXPECT_EQ(form->PlaylistEncoding, ListEncoding::Utf8);
+}
+
+// The dialog asks about the name as typed; the name written gets ".qrl".
+TEST_F(PlaylistDocumentTest, SaveAsAsksAboutTheFileReallyWritten) {
+  fillChanged();
+  const QString existing = bed.writeFile(QStringLiteral("rock.v2.qrl"), "/old//kept\r\n");
+  const QString question = QStringLiteral("rock.v2.qrl already exists.\nDo you want to replace it?");
+  bed.dialogs.expectSave({bed.tempPath(QStringLiteral("rock.v2"))});
+  bed.dialogs.expectMessage(question, A::No);
+  form->SpeedButton3->click();
+  EXPECT_TRUE(bed.dialogs.allShown());
+  EXPECT_EQ(bed.dialogs.messages.back().buttons, MessageButtons::YesNo);
+  EXPECT_EQ(fileBytes(existing), QByteArray("/old//kept\r\n"));
+  EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("rock.v2.qrl")});
+  EXPECT_TRUE(form->PlaylistFileName.isEmpty());
+  EXPECT_EQ(form->PlaylistChanged, 1);
+
+  bed.dialogs.expectSave({bed.tempPath(QStringLiteral("rock.v2"))});
+  bed.dialogs.expectMessage(question, A::Yes);
+  form->SpeedButton3->click();
+  EXPECT_EQ(fileBytes(existing), QByteArray(kFilled));
+  EXPECT_EQ(form->PlaylistFileName, existing);
+  EXPECT_EQ(form->PlaylistChanged, 0);
+
+  // A name that is not there yet is written without a question.
+  bed.dialogs.expectSave({bed.tempPath(QStringLiteral("jazz.v1"))});
+  form->SpeedButton3->click();
+  EXPECT_EQ(fileBytes(bed.tempPath(QStringLiteral("jazz.v1.qrl"))), QByteArray(kFilled));
+}
+
+// A list the user may write, in a folder the user may not write to: the save
+// cannot make a temporary beside it, so it writes the file in place.
+TEST_F(PlaylistDocumentTest, AWritableListInALockedFolderIsWrittenInPlace) {
+  fillChanged();
+  ASSERT_EQ(::chmod(QFile::encodeName(bed.dir.path()).constData(), 0755), 0);
+  const QString list = bed.writeFile(QStringLiteral("shared/list.qrl"), "/old//x\r\n");
+  const QString folder = bed.tempPath(QStringLiteral("shared"));
+  ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), 0666), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(list).constData(), &before), 0);
+  form->PlaylistFileName = list;
+
+  // Root may write anywhere: the save runs with the file rights of a plain user.
+  const bool root = ::geteuid() == 0;
+  if (root) ::setfsuid(65534);
+  bed.dialogs.expectMessage(kUpdate, A::Yes);
+  form->SpeedButton2->click();
+  // A new file cannot be made there at all.
+  bed.dialogs.expectSave({folder + QStringLiteral("/new")});
+  bed.dialogs.expectError(QStringLiteral("Cannot create file %1/new.qrl").arg(folder));
+  form->SpeedButton3->click();
+  if (root) ::setfsuid(0);
+
+  EXPECT_TRUE(bed.dialogs.allShown());
+  EXPECT_EQ(fileBytes(list), QByteArray(kFilled));
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(list).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "written in place, not replaced";
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.qrl")});
+  ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
 TEST_F(PlaylistDocumentTest, WinampImportReadsEveryLineAsAPath) {

@@ -324,6 +324,42 @@ TEST_F(PlaylistEditingTest, FindSearchesPathsBeforeDescriptions) {
   }
 }
 
+// Find Next must show what it found: both lists scroll to it, the caret stays.
+TEST_F(PlaylistEditingTest, FindScrollsBothListsToTheEntryFound) {
+  bed.app->showMainWindow();
+  form->show();
+  form->resize(456, 384);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  std::vector<std::pair<QString, QString>> entries;
+  for (int i = 0; i < 300; ++i) entries.emplace_back(QStringLiteral("/m/%1.mp3").arg(i), QStringLiteral("d%1").arg(i));
+  entries[150].second = QStringLiteral("needle");
+  entries[20].first = QStringLiteral("/m/needle.mp3");
+  fillPlaylist(form, entries);
+  QCoreApplication::processEvents();
+  auto shows = [](ListBox* list, int row) {
+    return list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0)));
+  };
+  form->SpeedButton8->click();
+  form->FindDialog1->setFindText(QStringLiteral("needle"));
+  select({0});
+  for (const int expected : {20, 150}) {
+    SCOPED_TRACE(expected);
+    form->FindDialog1->FindNextButton->click();
+    EXPECT_EQ(selected(), Rows{expected});
+    EXPECT_TRUE(shows(form->ListBox1, expected));
+    EXPECT_TRUE(shows(form->ListBox2, expected));
+    EXPECT_EQ(form->ListBox2->topIndex(), form->ListBox1->topIndex());
+    EXPECT_EQ(form->ListBox1->itemIndex(), 0);
+  }
+  // Back up the list: the entry found lies above the top line.
+  form->ListBox1->setTopIndex(250);
+  form->ListBox2->setTopIndex(250);
+  select({0});
+  form->FindDialog1->FindNextButton->click();
+  EXPECT_TRUE(shows(form->ListBox1, 20));
+  EXPECT_TRUE(shows(form->ListBox2, 20));
+}
+
 TEST_F(PlaylistEditingTest, FontGoesToBothListsAndIsOfferedNextTime) {
   EXPECT_EQ(form->FontDialogFont.family(), QStringLiteral("MS Sans Serif"));
   EXPECT_EQ(form->FontDialogFont.pointSize(), 8);

@@ -85,26 +85,84 @@ TEST(PlaylistFileWrite, ExactBytes) {
   EXPECT_EQ(playlist_file::write({q(" a//b ")}, {q(" ")}), QByteArray(" a//b // \r\n"));
 }
 
-TEST(PlaylistFileRoundTrip, CyrillicUtf8AndWindows1251) {
-  const QStringList paths{q("/музыка/Ария.mp3"), q("/m/ё.ogg")};
-  const QStringList descriptions{q("Песня о Родине"), q("  Ёлка //две")};
-  const QByteArray utf8 = playlist_file::write(paths, descriptions);
-  EXPECT_TRUE(text::isValidUtf8(utf8));
-  EXPECT_EQ(utf8, (q("/музыка/Ария.mp3//Песня о Родине\r\n/m/ё.ogg//  Ёлка //две\r\n")).toUtf8());
-  PlaylistEntries back = playlist_file::read(utf8);
-  EXPECT_EQ(back.paths, paths);
-  EXPECT_EQ(back.descriptions, descriptions);
+TEST(PlaylistFileWrite, APathEndingInASlashKeepsItsSlash) {
+  // "/m/folder///x" would read back as "/m/folder" and "/x".
+  const QByteArray bytes = playlist_file::write({q("/m/folder/"), q("/")}, {q("x"), q("/y")});
+  EXPECT_EQ(bytes, QByteArray("/m/folder/ //x\r\n/ ///y\r\n"));
+  EXPECT_EQ(entriesOf(playlist_file::read(bytes)), (std::vector<Entry>{{q("/m/folder/"), q("x")}, {q("/"), q("/y")}}));
+}
 
-  // A file written on Windows in code page 1251 reads as the same text and is
-  // written back as UTF-8.
-  const QByteArray cp1251("C:\\\xcc\xf3\xe7\xfb\xea\xe0\\a.mp3//\xcf\xe5\xf1\xed\xff \xb8\r\n");
-  back = playlist_file::read(cp1251);
-  ASSERT_EQ(back.paths.size(), 1);
-  EXPECT_EQ(back.paths[0], q("C:\\Музыка\\a.mp3"));
-  EXPECT_EQ(back.descriptions[0], q("Песня ё"));
-  const QByteArray rewritten = playlist_file::write(back.paths, back.descriptions);
-  EXPECT_EQ(rewritten, q("C:\\Музыка\\a.mp3//Песня ё\r\n").toUtf8());
-  EXPECT_EQ(playlist_file::read(rewritten).descriptions, back.descriptions);
+// "C:\Музыка\a.mp3//Песня ё" and a second entry, in code page 1251.
+const QByteArray kCp1251("C:\\\xcc\xf3\xe7\xfb\xea\xe0\\a.mp3//\xcf\xe5\xf1\xed\xff \xb8\r\n/m/b.ogg//\xc0\xf0\xe8\xff\r\n");
+const QString kCp1251Text = q("C:\\Музыка\\a.mp3//Песня ё\r\n/m/b.ogg//Ария\r\n");
+
+struct EncodingCase {
+  const char* name;
+  QByteArray bytes;
+  std::vector<Entry> expected;
+  ListEncoding encoding;    // what the file is read as
+  QByteArray rewritten;     // what saving it unchanged writes; empty: the same bytes
+};
+
+TEST(PlaylistFileEncoding, EachLineIsReadInItsOwnEncodingAndSavedBackInTheList) {
+  const EncodingCase cases[] = {
+      {"UTF-8", q("/музыка/Ария.mp3//Песня о Родине\r\n/m/ё.ogg//  Ёлка //две\r\n").toUtf8(),
+       {{q("/музыка/Ария.mp3"), q("Песня о Родине")}, {q("/m/ё.ogg"), q("  Ёлка //две")}}, ListEncoding::Utf8, {}},
+      {"Windows-1251", kCp1251, {{q("C:\\Музыка\\a.mp3"), q("Песня ё")}, {q("/m/b.ogg"), q("Ария")}},
+       ListEncoding::Windows1251, {}},
+      {"ASCII", "/m/a.mp3//Song\r\n", {{q("/m/a.mp3"), q("Song")}}, ListEncoding::Utf8, {}},
+      // Every byte of the code page has its character, the unassigned 0x98 too.
+      {"high bytes of 1251", "/m/a//\x80\x98\xa8\xb9\xc0\xff\r\n", {{q("/m/a"), q("Ђ\u0098Ё№Ая")}},
+       ListEncoding::Windows1251, {}},
+      // Two lists joined with cat: each line keeps its text, the list goes on in UTF-8.
+      {"UTF-8 lines and one 1251 line", q("/m/Ария.mp3//Песня\r\n").toUtf8() + "/m/\xc0.mp3//\xe1\r\n",
+       {{q("/m/Ария.mp3"), q("Песня")}, {q("/m/А.mp3"), q("б")}}, ListEncoding::Utf8,
+       q("/m/Ария.mp3//Песня\r\n/m/А.mp3//б\r\n").toUtf8()},
+      // A joined file brings its byte-order mark along, at the start of any line.
+      {"byte-order marks", "\xef\xbb\xbf/m/a//1\r\n\xef\xbb\xbf  /m/b//2\r\n",
+       {{q("/m/a"), q("1")}, {q("/m/b"), q("2")}}, ListEncoding::Utf8, "/m/a//1\r\n/m/b//2\r\n"},
+      // Lines that give no entry are not saved and do not decide the encoding.
+      {"UTF-8 comment in a 1251 list", q("заметка\r\n").toUtf8() + kCp1251,
+       {{q("C:\\Музыка\\a.mp3"), q("Песня ё")}, {q("/m/b.ogg"), q("Ария")}}, ListEncoding::Windows1251, kCp1251},
+      {"1251 with other line ends", "/m/\xc0//\xe1\n/m/b//c\r", {{q("/m/А"), q("б")}, {q("/m/b"), q("c")}},
+       ListEncoding::Windows1251, "/m/\xc0//\xe1\r\n/m/b//c\r\n"},
+  };
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlaylistEntries read = playlist_file::read(c.bytes);
+    EXPECT_EQ(entriesOf(read), c.expected);
+    EXPECT_EQ(read.encoding, c.encoding);
+    ListEncoding used = ListEncoding::Utf8;
+    const QByteArray written = playlist_file::write(read.paths, read.descriptions, read.encoding, &used);
+    EXPECT_EQ(written, c.rewritten.isEmpty() ? c.bytes : c.rewritten);
+    EXPECT_EQ(used, c.encoding);
+  }
+  // All 128 high bytes come back as they were.
+  QByteArray high;
+  for (int b = 0x80; b <= 0xFF; ++b) high.append(char(b));
+  const PlaylistEntries read = playlist_file::read("/m/a//" + high + "\r\n");
+  EXPECT_EQ(read.encoding, ListEncoding::Windows1251);
+  EXPECT_EQ(playlist_file::write(read.paths, read.descriptions, read.encoding), "/m/a//" + high + "\r\n");
+}
+
+TEST(PlaylistFileEncoding, A1251ListStays1251WhileEveryCharacterFits) {
+  const PlaylistEntries read = playlist_file::read(kCp1251);
+  QStringList paths = read.paths, descriptions = read.descriptions;
+  descriptions[1] = q("Ария «Жизнь за царя» №1");
+  ListEncoding used = ListEncoding::Utf8;
+  QByteArray written = playlist_file::write(paths, descriptions, ListEncoding::Windows1251, &used);
+  EXPECT_EQ(used, ListEncoding::Windows1251);
+  EXPECT_EQ(written, text::toWindows1251(q("C:\\Музыка\\a.mp3//Песня ё\r\n/m/b.ogg//Ария «Жизнь за царя» №1\r\n")));
+
+  // A character the code page lacks: the whole list goes to UTF-8, nothing is lost.
+  descriptions[1] = q("Ария 日本");
+  written = playlist_file::write(paths, descriptions, ListEncoding::Windows1251, &used);
+  EXPECT_EQ(used, ListEncoding::Utf8);
+  EXPECT_EQ(written, q("C:\\Музыка\\a.mp3//Песня ё\r\n/m/b.ogg//Ария 日本\r\n").toUtf8());
+  EXPECT_EQ(playlist_file::read(written).descriptions, descriptions);
+
+  // New lists and lists read as UTF-8 are written in UTF-8.
+  EXPECT_EQ(playlist_file::write(read.paths, read.descriptions), kCp1251Text.toUtf8());
 }
 
 TEST(WinampListRead, EveryLineIsAnEntry) {
@@ -125,6 +183,8 @@ TEST(WinampListRead, EveryLineIsAnEntry) {
       {"one line end", "\r\n", {q("")}},
       {"NUL ends the text", QByteArray("a\nb\0c\nd", 7), {q("a"), q("b")}},
       {"Windows-1251", "\xc0\xe1\xe2.mp3", {q("Абв.mp3")}},
+      {"each line in its encoding", q("Ария.mp3\n").toUtf8() + "\xc0.mp3", {q("Ария.mp3"), q("А.mp3")}},
+      {"byte-order marks", "\xef\xbb\xbf" "a\n\xef\xbb\xbf" "b", {q("a"), q("b")}},
   };
   for (const Case& c : cases) {
     const PlaylistEntries e = winamp_list::read(c.bytes);

@@ -13,6 +13,7 @@
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
 #include "settings/settings_record.h"
+#include "support/file_bytes.h"
 #include "support/test_bed.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST(PlaylistWindowStartUp, EachStartModeWithAndWithoutSettings) {
       {"bare start, no last playlist", {}, SettingsFile::Whole, Last::Empty, nullptr, true, false},
       {"bare start, short settings file", {}, SettingsFile::Short, Last::Present, "Read beyond end of file", false,
        false},
-      {"bare start, last playlist cannot be read", {}, SettingsFile::Whole, Last::Folder, "Cannot open file FOLDER",
+      {"bare start, last playlist cannot be read", {}, SettingsFile::Whole, Last::Folder, "Cannot open file FOLDER: not a regular file",
        true, false},
       {"playlist argument, relative", {QStringLiteral("LIST")}, SettingsFile::Whole, Last::Present, nullptr, false,
        true},
@@ -97,7 +98,8 @@ TEST(PlaylistWindowStartUp, EachStartModeWithAndWithoutSettings) {
     EXPECT_EQ(p->SpeedButton1->toolTip(),
               c.applied ? QStringLiteral("Load PLAYLIST") : QStringLiteral("Загрузить список произведений"));
     if (c.loaded) {
-      const QString opened = c.arguments.isEmpty() ? list : relative;
+      // A relative argument is kept as the absolute name of the file it meant.
+      const QString opened = list;
       EXPECT_EQ(p->ListBox1->items(), QStringList({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")}));
       EXPECT_EQ(p->ListBox2->items(), QStringList({QStringLiteral("First"), QStringLiteral("Second")}));
       EXPECT_TRUE(p->ListBox1->isSelected(0));
@@ -121,6 +123,31 @@ TEST(PlaylistWindowStartUp, EachStartModeWithAndWithoutSettings) {
     }
     QDir::setCurrent(startFolder);
   }
+}
+
+// A list named relatively at one start opens at the next start from anywhere.
+TEST(PlaylistWindowStartUp, ARelativeArgumentIsStoredAsTheAbsoluteName) {
+  const QString startFolder = QDir::currentPath();
+  TestBed first;
+  first.writeZeroSettingsFile();
+  const QString list = first.writeFile(QStringLiteral("lists/rock.qrl"), "/m/a.mp3//A\r\n");
+  QDir::setCurrent(first.tempPath(QStringLiteral("lists")));
+  ASSERT_TRUE(first.create({QStringLiteral("rock.qrl")}));
+  EXPECT_EQ(first.form2()->windowTitle(), kTitle + QStringLiteral(" - rock.qrl"));
+  EXPECT_EQ(first.form2()->PlaylistFileName, list);
+  EXPECT_TRUE(first.form1()->FormClose());
+  SettingsRecord stored;
+  stored.overwrite(fileBytes(first.settingsFilePath()));
+  EXPECT_EQ(stored.lastPlaylist(), list);
+
+  TestBed second;
+  second.writeFile(QStringLiteral("config/Mirtel Quorin.ini"), stored.bytes());
+  second.files.present = {list};
+  QDir::setCurrent(second.dir.path());
+  ASSERT_TRUE(second.create());
+  EXPECT_EQ(second.form2()->ListBox1->items(), QStringList{QStringLiteral("/m/a.mp3")});
+  EXPECT_EQ(second.form2()->PlaylistFileName, list);
+  QDir::setCurrent(startFolder);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#pragma once
+
+enum class ListEncoding { Utf8, Windows1251 };
