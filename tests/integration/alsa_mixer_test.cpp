@@ -234,7 +234,7 @@ TEST(AlsaMixerServerRestart, TheBarIsOffWhileTheServerIsGoneAndFollowsItAgainOnc
     TestBed bed;
     bed.writeZeroSettingsFile();
     AlsaMixer mixer;  // "default", as the program opens it
-    Services services{bed.dialogs, bed.errors, bed.media, mixer, bed.files, bed.sleeper, bed.trayIcons, bed.urls,
+    Services services{bed.dialogs, bed.errors, bed.media, mixer, bed.files, bed.settingsFiles, bed.sleeper, bed.trayIcons, bed.urls,
                       nullptr,     nullptr,    bed.services->settingsFolder, bed.services->programPath};
     QuorinApp app(services, {});
     ASSERT_TRUE(app.createWindows());
