@@ -22,8 +22,8 @@ namespace {
 MediaDeviceOptions testOptions(int openTimeoutMs = 10000, QString audioOutput = QStringLiteral("null")) {
   MediaDeviceOptions options;
   options.audioOutput = audioOutput;
-  options.videoOutput =
-      QGuiApplication::platformName() == QLatin1String("xcb") ? QStringLiteral("gpu,x11") : QStringLiteral("null");
+  // On the X server the program's own choice of output.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) options.videoOutput = QStringLiteral("null");
   options.openTimeoutMs = openTimeoutMs;
   return options;
 }
