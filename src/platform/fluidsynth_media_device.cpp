@@ -14,9 +14,9 @@
 namespace {
 
 // Real MIDI files stay well under a few megabytes. FluidSynth holds a file
-// as a list of events of about 14 times its size, so a cap far above any
+// as a list of events of about 17 times its size, so a cap far above any
 // real file still keeps a bad file from taking gigabytes.
-constexpr qint64 kMaxMidiFileBytes = 8 * 1024 * 1024;
+constexpr qint64 kMaxMidiFileBytes = 4 * 1024 * 1024;
 
 // FluidSynth's own gain (0.2) leaves a General MIDI song some 15 dB below a
 // typical audio file; at 1.0 a dense arrangement peaks a few dB below full

@@ -97,11 +97,16 @@ TEST_F(MediaDeviceTest, EveryKindOpensStoppedAtZeroWithItsLength) {
 }
 
 TEST_F(MediaDeviceTest, PlayAdvancesThePositionAndPauseTogglesIt) {
-  for (const char* kind : {"wav", "mp4", "mid"}) {
+  // Ten seconds: however slow the machine, every step comes before the end.
+  const std::vector<std::pair<const char*, QString>> cases = {
+      {"wav", MediaFixtures::tone(10.0, 440, QStringLiteral("wav"))},
+      {"mp4", MediaFixtures::video(10.0, QStringLiteral("mp4"))},
+      {"mid", MediaFixtures::heldNoteMidi(10, 1.0)},
+  };
+  for (const auto& [kind, path] : cases) {
     SCOPED_TRACE(kind);
-    const Medium& m = *std::find_if(media().begin(), media().end(),
-                                    [&](const Medium& x) { return qstrcmp(x.name, kind) == 0; });
-    device->open(make(m));
+    ASSERT_FALSE(path.isEmpty());
+    device->open(path);
     device->play();
     ASSERT_TRUE(waitUntil([&] { return device->position() >= 300; }, 5000)) << device->position();
 
@@ -204,6 +209,8 @@ TEST_F(MediaDeviceTest, WhatIsNotMediaFailsWithATextAndLeavesTheDeviceUsable) {
       {"empty .rmi", MediaFixtures::file(QStringLiteral("bad/empty.rmi"), {})},
       {"wave named .rmi", MediaFixtures::truncated(tone, 4096, QStringLiteral("bad/wave.rmi"))},
       {"missing file", MediaFixtures::folder() + QStringLiteral("/bad/nothing-here.ogg")},
+      {"MIDI file beyond any real one's size",
+       MediaFixtures::file(QStringLiteral("bad/huge.mid"), MediaFixtures::midiBytes() + QByteArray(5 << 20, '\0'))},
   };
   for (const auto& [name, path] : cases) {
     SCOPED_TRACE(name);
