@@ -35,14 +35,16 @@ bool SinkRecording::start(const QString& sink) {
   zeros_.start(QStringLiteral("pacat"), {QStringLiteral("--latency-msec=50"), QStringLiteral("--device=") + sink,
                                          QStringLiteral("/dev/zero")});
   if (!zeros_.waitForStarted(10000)) return false;
-  QObject::connect(&parecord_, &QProcess::readyReadStandardOutput,
-                   [this] { pcm_ += parecord_.readAllStandardOutput(); });
+  const QString path = dir_.filePath(QStringLiteral("monitor.raw"));
   parecord_.start(QStringLiteral("parecord"),
                   {QStringLiteral("--raw"), QStringLiteral("--latency-msec=20"),
                    QStringLiteral("--device=") + sink + QStringLiteral(".monitor"), QStringLiteral("--format=s16le"),
-                   QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=%1").arg(kChannels)});
+                   QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=%1").arg(kChannels), path});
   if (!parecord_.waitForStarted(10000)) return false;
-  return waitUntil([this] { return !pcm_.isEmpty(); }, 10000);
+  if (!waitUntil([&] { return QFile::exists(path); }, 10000)) return false;
+  file_.setFileName(path);
+  if (!file_.open(QIODevice::ReadOnly)) return false;
+  return waitUntil([this] { return !pcm().isEmpty(); }, 10000);
 }
 
 void SinkRecording::stop() {
@@ -52,15 +54,21 @@ void SinkRecording::stop() {
     if (!p->waitForFinished(5000)) p->kill();
     p->waitForFinished(2000);
   }
-  pcm_ += parecord_.readAllStandardOutput();
+  pcm();
 }
 
-int SinkRecording::windows() const { return int(pcm_.size() / kBytesPerWindow); }
+const QByteArray& SinkRecording::pcm() const {
+  if (file_.isOpen()) pcm_ += file_.readAll();
+  return pcm_;
+}
+
+int SinkRecording::windows() const { return int(pcm().size() / kBytesPerWindow); }
 
 std::vector<bool> SinkRecording::soundWindows() const {
   std::vector<bool> flags;
+  const int count = windows();
   const auto* samples = reinterpret_cast<const int16_t*>(pcm_.constData());
-  for (int w = 0; w < windows(); ++w) {
+  for (int w = 0; w < count; ++w) {
     double sum = 0;
     for (qsizetype i = qsizetype(w) * kWindowFrames; i < qsizetype(w + 1) * kWindowFrames; ++i) {
       const double s = samples[i * kChannels];
@@ -98,6 +106,7 @@ std::vector<std::pair<int, int>> SinkRecording::soundStretches(int minWindows, i
 }
 
 double SinkRecording::peakDb(std::pair<int, int> stretch) const {
+  pcm();
   const auto* samples = reinterpret_cast<const int16_t*>(pcm_.constData());
   int peak = 1;
   const qsizetype end = std::min<qsizetype>(qsizetype(stretch.second) * kWindowFrames * kChannels, pcm_.size() / 2);
@@ -109,7 +118,7 @@ double SinkRecording::peakDb(std::pair<int, int> stretch) const {
 std::optional<double> SinkRecording::frequency(std::pair<int, int> stretch, const QString& scratch) const {
   QFile file(scratch);
   if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
-  file.write(pcm_.mid(stretch.first * kBytesPerWindow, (stretch.second - stretch.first) * kBytesPerWindow));
+  file.write(pcm().mid(stretch.first * kBytesPerWindow, (stretch.second - stretch.first) * kBytesPerWindow));
   file.close();
   QProcess sox;
   sox.setProcessChannelMode(QProcess::MergedChannels);  // stat writes to stderr

@@ -11,10 +11,14 @@
 // An idle null sink hands its monitor out in large blocks and squeezes
 // silences; the recording keeps a stream of zeros playing into the sink so
 // that the monitor runs in real time and a pause is recorded as long as it is.
+// The recording goes to a file, so that a process whose event loop is held
+// (a benchmark's one-second wait) loses nothing of it.
 
 #include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -56,9 +60,13 @@ class SinkRecording {
   std::optional<double> frequency(std::pair<int, int> stretch, const QString& scratch) const;
 
  private:
+  const QByteArray& pcm() const;  // what has been recorded so far
+
+  QTemporaryDir dir_;
   QProcess zeros_;
   QProcess parecord_;
-  QByteArray pcm_;
+  mutable QFile file_;
+  mutable QByteArray pcm_;
 };
 
 // A stretch's length in milliseconds.
