@@ -227,15 +227,17 @@ TEST_F(MediaDeviceTest, WhatIsNotMediaFailsWithATextAndLeavesTheDeviceUsable) {
   EXPECT_NEAR(double(device->length()), 2000.0, 5.0);
 }
 
-TEST_F(MediaDeviceTest, AFileThatNeverLoadsFailsWithinTheTimeOut) {
-  device = createMediaDevice(testOptions(1000));
+// Reading a pipe waits for its writer: it is refused before anything reads
+// it, with the device's full time-out left to show that nothing waited.
+TEST_F(MediaDeviceTest, APipeIsRefusedBeforeAnythingWaitsOnIt) {
   const QString fifo = MediaFixtures::folder() + QStringLiteral("/never.mp3");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  EXPECT_FALSE(openErrorOf(*device, fifo).isEmpty());
+  EXPECT_TRUE(openErrorOf(*device, fifo).contains(QStringLiteral("a pipe"))) << openErrorOf(*device, fifo).toStdString();
   EXPECT_FALSE(device->isOpen());
   const QString midiFifo = MediaFixtures::folder() + QStringLiteral("/never.mid");
   ASSERT_EQ(::mkfifo(QFile::encodeName(midiFifo).constData(), 0600), 0);
   EXPECT_FALSE(openErrorOf(*device, midiFifo).isEmpty());
+  EXPECT_FALSE(device->isOpen());
 
   const QString tone = MediaFixtures::tone(2.0, 440, QStringLiteral("ogg"));
   ASSERT_NO_THROW(device->open(tone));
