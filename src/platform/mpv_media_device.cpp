@@ -389,11 +389,12 @@ int64_t MpvMediaDevice::position() const {
 }
 
 // A file cut short of what its header says can leave mpv standing at the
-// end of its data without ever reporting the end. A medium that has played,
-// then stands still while playing for a while with all of its data read,
-// has run out.
+// end of its data without ever reporting the end. A medium with sound that
+// has played, then stands still while playing for a while with all of its
+// data read, has run out. (Without sound the clock moves frame by frame, and
+// a still picture may stand for seconds.)
 bool MpvMediaDevice::stalledAtTheEndOfItsData(int64_t now) const {
-  if (mode_ != Mode::Playing || seekPending_) {
+  if (mode_ != Mode::Playing || seekPending_ || !audioWanted_) {
     stall_ = Stall{};
     return false;
   }
