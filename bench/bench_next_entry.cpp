@@ -1,10 +1,15 @@
-// From the end of a medium to the next entry playing: the tick that finds the
-// bar at its end, the one-second wait, the stop, the next open and play, until
-// the next medium's position moves. Measured with the real media device, once
-// with the real wait and once with a wait that returns at once, so that what
-// the controller and device add to the second shows on its own.
-// Under scripts/with-test-services sound goes to the PulseAudio null sink;
-// elsewhere to mpv's null output.
+// From the end of a medium to the next entry. Two measures:
+// - BM_HeardPauseBetweenEntries: what the ear gets. Two one-second tones play
+//   one after the other through the real controller, device and one-second
+//   wait into a null sink of the benchmark's own; the figure is the silence
+//   between the two tones in the recording of the sink's monitor. Needs
+//   scripts/with-test-services (PulseAudio) and the tests' support library.
+// - BM_EndToNextPlayingWithoutTheWait: what the controller and device add to
+//   the wait: from the tick that finds the device at its end (the medium sought
+//   to its very end) through the stop, the next open and play, until the next
+//   medium's position moves, with a wait that returns at once.
+// Under scripts/with-test-services sound goes to PulseAudio; elsewhere the
+// second runs on mpv's null output.
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +37,9 @@
 #include "platform/url_opener.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
+#ifdef QUORIN_SINK_RECORDING
+#include "support/sink_recording.h"
+#endif
 
 namespace {
 using bench::HiddenTrays;
@@ -143,12 +151,46 @@ void run(benchmark::State& state, Sleeper& sleeper) {
   state.counters["until_play_ms"] = benchmark::Counter(tickMs, benchmark::Counter::kAvgIterations);
 }
 
-// The whole way, one-second wait included.
-void BM_EndToNextPlaying(benchmark::State& state) {
+#ifdef QUORIN_SINK_RECORDING
+// The silence heard between the first tone and the second.
+void BM_HeardPauseBetweenEntries(benchmark::State& state) {
+  if (audioOutput() != QLatin1String("pulse")) {
+    state.SkipWithError("needs scripts/with-test-services");
+    return;
+  }
+  PrivateSink sink;
+  if (!sink.loaded()) {
+    state.SkipWithError("no sink of our own");
+    return;
+  }
+  qputenv("PULSE_SINK", sink.name().toUtf8());
   ThreadSleeper sleeper;
-  run(state, sleeper);
+  Player player(sleeper);
+  TForm1& f = *player.app->Form1;
+  for (auto _ : state) {
+    SinkRecording recording;
+    if (!recording.start(sink.name())) {
+      state.SkipWithError("parecord records nothing");
+      return;
+    }
+    player.app->Form2->ListBox1->selectRows({0});
+    f.SpeedButton8Click();  // play: the first entry, then the second after the end rule
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && recording.soundStretches(30).size() < 2)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    f.StopPlayback();
+    recording.stop();
+    const auto stretches = recording.soundStretches(30);
+    if (stretches.size() < 2) {
+      state.SkipWithError("the second tone was not heard");
+      return;
+    }
+    state.SetIterationTime(gapMs(stretches[0], stretches[1]) / 1000.0);
+  }
+  qunsetenv("PULSE_SINK");
 }
-BENCHMARK(BM_EndToNextPlaying)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+BENCHMARK(BM_HeardPauseBetweenEntries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+#endif
 
 // What the stop, the next open and play add to the wait.
 void BM_EndToNextPlayingWithoutTheWait(benchmark::State& state) {

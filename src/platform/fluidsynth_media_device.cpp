@@ -13,7 +13,15 @@
 
 namespace {
 
-constexpr qint64 kMaxMidiFileBytes = 64 * 1024 * 1024;
+// Real MIDI files stay well under a few megabytes. FluidSynth holds a file
+// as a list of events of about 17 times its size, so a cap far above any
+// real file still keeps a bad file from taking gigabytes.
+constexpr qint64 kMaxMidiFileBytes = 4 * 1024 * 1024;
+
+// FluidSynth's own gain (0.2) leaves a General MIDI song some 15 dB below a
+// typical audio file; at 1.0 a dense arrangement peaks a few dB below full
+// scale and one loud note at about -14 dBFS.
+constexpr double kSynthGain = 1.0;
 
 QuorinError notOpen() { return QuorinError(QStringLiteral("No medium is open")); }
 
@@ -51,6 +59,7 @@ void FluidSynthMediaDevice::ensureSynth() {
   // The PulseAudio driver runs at a fraction of real time with small periods.
   fluid_settings_setint(settings_, "audio.period-size", 1024);
   fluid_settings_setint(settings_, "synth.midi-channels", 16);
+  fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
   synth_ = new_fluid_synth(settings_);
   if (!synth_) throw QuorinError(QStringLiteral("The MIDI synthesizer cannot be started"));
   const QString font = options_.soundFont.isEmpty() ? defaultSoundFont() : options_.soundFont;
@@ -94,13 +103,7 @@ void FluidSynthMediaDevice::open(const QString& fileName) {
 
   ensureSynth();
   fluid_synth_system_reset(synth_);
-  player_ = new_fluid_player(synth_);
-  if (!player_ || fluid_player_add_mem(player_, midi->standardFile().constData(),
-                                       size_t(midi->standardFile().size())) != FLUID_OK) {
-    if (player_) delete_fluid_player(player_);
-    player_ = nullptr;
-    throw QuorinError(QStringLiteral("The MIDI file cannot be played"));
-  }
+  if (!makePlayer(midi->standardFile())) throw QuorinError(QStringLiteral("The MIDI file cannot be played"));
   try {
     startAudio();
   } catch (...) {
@@ -112,6 +115,41 @@ void FluidSynthMediaDevice::open(const QString& fileName) {
   seekTarget_.reset();
   ended_ = false;
   mode_ = Mode::Stopped;
+}
+
+bool FluidSynthMediaDevice::makePlayer(const QByteArray& smf) {
+  player_ = new_fluid_player(synth_);
+  if (player_ && fluid_player_add_mem(player_, smf.constData(), size_t(smf.size())) == FLUID_OK) {
+    playerStarted_ = false;
+    return true;
+  }
+  if (player_) delete_fluid_player(player_);
+  player_ = nullptr;
+  return false;
+}
+
+// FluidSynth rewinds a track on a seek only when the track has gone past the
+// target; a track still at the target's tick (at the start: every track
+// whose second event lies later) skips the notes there. A fresh player
+// starts at the first tick and plays what is there.
+void FluidSynthMediaDevice::rewindToStart() {
+  // The driver renders the player's events: stop it before the player goes.
+  if (driver_) delete_fluid_audio_driver(driver_);
+  driver_ = nullptr;
+  fluid_player_stop(player_);
+  delete_fluid_player(player_);
+  player_ = nullptr;
+  fluid_synth_all_sounds_off(synth_, -1);
+  if (!makePlayer(file_->standardFile())) {
+    close();
+    throw QuorinError(QStringLiteral("The MIDI file cannot be played"));
+  }
+  try {
+    startAudio();
+  } catch (...) {
+    close();
+    throw;
+  }
 }
 
 void FluidSynthMediaDevice::requireOpen() const {
@@ -183,11 +221,19 @@ void FluidSynthMediaDevice::play() {
   // Seek before play: while playing, FluidSynth refuses a seek into a file it
   // has not loaded yet, or while the seek of its own pause is pending.
   if (seekTarget_) {
-    tickAtSeek_ = fluid_player_get_current_tick(player_);
     seekTick_ = int(file_->msToTicks(*seekTarget_));
-    if (fluid_player_seek(player_, seekTick_) != FLUID_OK) seekTarget_.reset();
+    if (seekTick_ == 0) {
+      if (playerStarted_) rewindToStart();
+      seekTarget_.reset();
+    } else {
+      tickAtSeek_ = fluid_player_get_current_tick(player_);
+      // A tick short of the target, so that the notes at the target are
+      // played as they come rather than passed over by the seek.
+      if (fluid_player_seek(player_, seekTick_ - 1) != FLUID_OK) seekTarget_.reset();
+    }
   }
   fluid_player_play(player_);
+  playerStarted_ = true;
   mode_ = Mode::Playing;
   announce(State::Playing);
 }
@@ -211,9 +257,11 @@ void FluidSynthMediaDevice::close() {
   // The driver drives the player's clock: stop it first.
   if (driver_) delete_fluid_audio_driver(driver_);
   driver_ = nullptr;
-  fluid_player_stop(player_);
-  delete_fluid_player(player_);
-  player_ = nullptr;
+  if (player_) {
+    fluid_player_stop(player_);
+    delete_fluid_player(player_);
+    player_ = nullptr;
+  }
   fluid_synth_all_sounds_off(synth_, -1);
   file_.reset();
   seekTarget_.reset();

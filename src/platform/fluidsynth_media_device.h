@@ -39,6 +39,8 @@ class FluidSynthMediaDevice : public MediaDevice {
   enum class Mode { Closed, Stopped, Playing, Paused };
   void ensureSynth();
   void startAudio();
+  bool makePlayer(const QByteArray& smf);
+  void rewindToStart();
   bool atEnd() const;
   bool seekPending() const;
   void requireOpen() const;
@@ -54,5 +56,6 @@ class FluidSynthMediaDevice : public MediaDevice {
   int tickAtSeek_ = 0;
   int seekTick_ = 0;
   mutable bool ended_ = false;
+  bool playerStarted_ = false;  // the player has played since it was made
   bool autoRewind_ = true;
 };

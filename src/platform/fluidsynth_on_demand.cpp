@@ -12,6 +12,8 @@ FLUID_FORWARD(fluid_settings_t*, nullptr, new_fluid_settings, (void), ())
 FLUID_FORWARD(void, (void)0, delete_fluid_settings, (fluid_settings_t * settings), (settings))
 FLUID_FORWARD(int, FLUID_FAILED, fluid_settings_setint, (fluid_settings_t * settings, const char* name, int val),
               (settings, name, val))
+FLUID_FORWARD(int, FLUID_FAILED, fluid_settings_setnum, (fluid_settings_t * settings, const char* name, double val),
+              (settings, name, val))
 FLUID_FORWARD(int, FLUID_FAILED, fluid_settings_setstr,
               (fluid_settings_t * settings, const char* name, const char* str), (settings, name, str))
 FLUID_FORWARD(fluid_synth_t*, nullptr, new_fluid_synth, (fluid_settings_t * settings), (settings))

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/stat.h>
+
 #include "platform/errors.h"
 #include "platform/platform_log.h"
+#include "platform/video_output_choice.h"
 
 namespace {
 
@@ -25,6 +28,10 @@ QString notMedia(const QString& fileName) {
 // with its default, and the failure is only logged.
 void logFailure(int status, const char* what, const char* name) {
   if (status < 0) qCInfo(lcMedia) << what << name << "failed:" << mpv_error_string(status);
+}
+
+QString notAFile(const QString& fileName) {
+  return QStringLiteral("%1 is not a file that can be played (a pipe, a device or a socket)").arg(fileName);
 }
 
 void setOption(mpv_handle* mpv, const char* name, const QString& value) {
@@ -49,6 +56,11 @@ bool stringValueIs(const mpv_node& map, const char* key, const char* value) {
 }
 
 constexpr uint64_t kEofReached = 1;
+constexpr uint64_t kPreloadedHook = 2;
+
+// How long a playing medium may stand still at the end of its data before
+// it counts as run out.
+constexpr qint64 kStallMs = 2000;
 
 }  // namespace
 
@@ -77,10 +89,19 @@ void MpvMediaDevice::ensureCore() {
   // A longer PulseAudio buffer wakes the output a third as often; pause and
   // seek still act at once, since mpv corks and flushes the stream.
   logFailure(mpv_set_option_string(mpv, "pulse-buffer", "500"), "option", "pulse-buffer");
+  // Without gapless audio mpv plays the output out before it reports the
+  // end, so the position and the end follow what is heard; gapless, it
+  // reports the end once the last audio is handed over, up to the buffer's
+  // length before it is heard.
+  logFailure(mpv_set_option_string(mpv, "gapless-audio", "no"), "option", "gapless-audio");
   if (!options_.audioOutput.isEmpty()) setOption(mpv, "ao", options_.audioOutput);
+  // Without a choice of the user's, the output is chosen when the first
+  // video loads (the choice loads OpenGL, which audio alone never needs).
   QString vo = options_.videoOutput.isEmpty() ? QStringLiteral("gpu,x11") : options_.videoOutput;
   const QString& settled = options_.videoOutputs->settled;
-  if (!settled.isEmpty() && vo.split(QLatin1Char(',')).contains(settled)) vo = settled;
+  if (!settled.isEmpty() && (options_.videoOutput.isEmpty() || vo.split(QLatin1Char(',')).contains(settled)))
+    vo = settled;
+  chooseVideoOutput_ = options_.videoOutput.isEmpty() && settled.isEmpty();
   setOption(mpv, "vo", vo);
 
   videoWindow_ = std::make_unique<QWidget>();
@@ -97,6 +118,8 @@ void MpvMediaDevice::ensureCore() {
   }
 
   logFailure(mpv_observe_property(mpv, kEofReached, "eof-reached", MPV_FORMAT_FLAG), "observing", "eof-reached");
+  // Called with the file open and its tracks known, before the video output is made.
+  logFailure(mpv_hook_add(mpv, kPreloadedHook, "on_preloaded", 0), "hook", "on_preloaded");
   if (mpv_initialize(mpv) < 0) {
     mpv_terminate_destroy(mpv);
     videoWindow_.reset();
@@ -160,6 +183,13 @@ void MpvMediaDevice::handleEvent(const mpv_event& event) {
       eofReached_ = true;
       break;
     }
+    case MPV_EVENT_HOOK: {
+      auto* data = static_cast<mpv_event_hook*>(event.data);
+      if (!data) break;
+      if (event.reply_userdata == kPreloadedHook) chooseVideoOutput();
+      mpv_hook_continue(mpv_, data->id);
+      break;
+    }
     case MPV_EVENT_PROPERTY_CHANGE: {
       auto* data = static_cast<mpv_event_property*>(event.data);
       if (event.reply_userdata == kEofReached && !seekPending_ && !entry_.ended && data &&
@@ -177,9 +207,12 @@ void MpvMediaDevice::handleEvent(const mpv_event& event) {
 void MpvMediaDevice::open(const QString& fileName) {
   close();
   const QFileInfo info(fileName);
-  if (!info.exists()) throw errors::cannotOpenFile(fileName);
+  struct stat status;
+  if (::stat(QFile::encodeName(fileName).constData(), &status) != 0) throw errors::cannotOpenFile(fileName);
   // mpv would play what a folder holds.
-  if (info.isDir()) throw QuorinError(notMedia(fileName));
+  if (S_ISDIR(status.st_mode)) throw QuorinError(notMedia(fileName));
+  // Reading a pipe or a device waits for a writer, or never ends.
+  if (!S_ISREG(status.st_mode)) throw QuorinError(notAFile(fileName));
   ensureCore();
   drainEvents();  // what is left of the file before
 
@@ -194,6 +227,7 @@ void MpvMediaDevice::open(const QString& fileName) {
   entry_.id = id && id->format == MPV_FORMAT_INT64 ? id->u.int64 : -1;
   mpv_free_node_contents(&result);
   eofReached_ = false;
+  ranOut_ = false;
   seekPending_ = false;
   seekTarget_.reset();
   waitForLoad(fileName);
@@ -239,6 +273,22 @@ void MpvMediaDevice::waitForLoad(const QString& fileName) {
     keepWorkingVideoOutput();
     showVideoWindow(fileName);
   }
+}
+
+void MpvMediaDevice::chooseVideoOutput() {
+  if (!chooseVideoOutput_) return;
+  bool video = false;
+  mpv_node tracks;
+  if (mpv_get_property(mpv_, "track-list", MPV_FORMAT_NODE, &tracks) < 0) return;
+  if (tracks.format == MPV_FORMAT_NODE_ARRAY)
+    for (int i = 0; i < tracks.u.list->num; ++i) {
+      const mpv_node& t = tracks.u.list->values[i];
+      if (stringValueIs(t, "type", "video") && !flagValue(t, "albumart") && !flagValue(t, "image")) video = true;
+    }
+  mpv_free_node_contents(&tracks);
+  if (!video) return;
+  chooseVideoOutput_ = false;
+  logFailure(mpv_set_property_string(mpv_, "vo", defaultVideoOutput().toUtf8().constData()), "property", "vo");
 }
 
 // Once a video output of the list has worked, it is the only one tried, by
@@ -322,7 +372,7 @@ int64_t MpvMediaDevice::length() const {
 
 bool MpvMediaDevice::atEnd() const {
   if (seekTarget_ && seekPending_) return *seekTarget_ >= lengthMs_;
-  return eofReached_;
+  return eofReached_ || ranOut_;
 }
 
 int64_t MpvMediaDevice::position() const {
@@ -334,9 +384,37 @@ int64_t MpvMediaDevice::position() const {
     if (!eofReached_ && now < *seekTarget_) return *seekTarget_;
     seekTarget_.reset();
   }
-  if (eofReached_) return lengthMs_;
-  const int64_t now = std::llround(readDouble("time-pos").value_or(0) * 1000.0);
-  return std::clamp<int64_t>(now, 0, lengthMs_);
+  if (eofReached_ || ranOut_) return lengthMs_;
+  const int64_t now = std::clamp<int64_t>(std::llround(readDouble("time-pos").value_or(0) * 1000.0), 0, lengthMs_);
+  if (stalledAtTheEndOfItsData(now)) {
+    ranOut_ = true;
+    return lengthMs_;
+  }
+  return now;
+}
+
+// A file cut short of what its header says can leave mpv standing at the
+// end of its data without ever reporting the end. A medium with sound that
+// has played, then stands still while playing for a while with all of its
+// data read, has run out. (Without sound the clock moves frame by frame, and
+// a still picture may stand for seconds.)
+bool MpvMediaDevice::stalledAtTheEndOfItsData(int64_t now) const {
+  if (mode_ != Mode::Playing || seekPending_ || !audioWanted_) {
+    stall_ = Stall{};
+    return false;
+  }
+  if (now != stall_.position) {
+    stall_.moved = stall_.position >= 0;
+    stall_.position = now;
+    stall_.since.start();
+    return false;
+  }
+  if (!stall_.moved || stall_.since.elapsed() < kStallMs) return false;
+  mpv_node state;
+  if (mpv_get_property(mpv_, "demuxer-cache-state", MPV_FORMAT_NODE, &state) < 0) return false;
+  const bool allRead = flagValue(state, "eof");
+  mpv_free_node_contents(&state);
+  return allRead;
 }
 
 void MpvMediaDevice::seek(int64_t position) {
@@ -349,6 +427,7 @@ void MpvMediaDevice::seek(int64_t position) {
   seekTarget_ = target;
   seekPending_ = true;
   eofReached_ = false;
+  ranOut_ = false;
   mode_ = Mode::Paused;
   announce(State::Paused);
 }
@@ -366,6 +445,7 @@ void MpvMediaDevice::play() {
   setPause(false);
   mode_ = Mode::Playing;
   announce(State::Playing);
+  stall_ = Stall{};
 }
 
 void MpvMediaDevice::pauseToggle() {
@@ -393,6 +473,7 @@ void MpvMediaDevice::close() {
   seekTarget_.reset();
   seekPending_ = false;
   eofReached_ = false;
+  ranOut_ = false;
   if (videoWindow_) videoWindow_->hide();
   announce(State::Stopped);
 }

@@ -3,6 +3,7 @@
 // run, created at the first open. Video shows in a top-level window of the
 // device's own, titled with the file's full path.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -21,7 +22,7 @@ class MpvMediaDevice : public QObject, public MediaDevice {
  public:
   struct Options {
     QString audioOutput;  // mpv "ao"; empty: mpv's default
-    QString videoOutput;  // mpv "vo"; empty: gpu, falling back to x11
+    QString videoOutput;  // mpv "vo"; empty: gpu with a hardware renderer, else x11
     int openTimeoutMs = 10000;
     // Shared by the run's devices; null: this device remembers for itself.
     std::shared_ptr<VideoOutputMemory> videoOutputs;
@@ -62,6 +63,7 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   void failOpen(const QString& text);
   void inspectTracks(bool& audio, bool& video, bool& picture) const;
   void showVideoWindow(const QString& title);
+  void chooseVideoOutput();
   void keepWorkingVideoOutput();
   bool readFlag(const char* name) const;
   bool videoTrackSelected() const;
@@ -69,6 +71,7 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   void setPause(bool pause);
   void requireOpen() const;
   bool atEnd() const;
+  bool stalledAtTheEndOfItsData(int64_t now) const;
 
   Options options_;
   mpv_handle* mpv_ = nullptr;
@@ -78,9 +81,17 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   Mode mode_ = Mode::Closed;
   int64_t lengthMs_ = 0;
   bool eofReached_ = false;
+  mutable bool ranOut_ = false;  // stood still at the end of its data
+  struct Stall {
+    int64_t position = -1;  // where the medium last stood
+    bool moved = false;     // it moved since play was given
+    QElapsedTimer since;
+  };
+  mutable Stall stall_;
   bool seekPending_ = false;
   mutable std::optional<int64_t> seekTarget_;  // stands while paused after a seek or a pause
   bool autoRewind_ = true;
   bool audioWanted_ = false;
   bool videoOutputSettled_ = false;
+  bool chooseVideoOutput_ = false;  // the first video picks the output
 };

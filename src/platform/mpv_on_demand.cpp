@@ -30,5 +30,9 @@ MPV_FORWARD(int, MPV_ERROR_UNINITIALIZED, mpv_set_option_string,
 MPV_FORWARD(int, MPV_ERROR_UNINITIALIZED, mpv_observe_property,
             (mpv_handle * mpv, uint64_t reply_userdata, const char* name, mpv_format format),
             (mpv, reply_userdata, name, format))
+MPV_FORWARD(int, MPV_ERROR_UNINITIALIZED, mpv_hook_add,
+            (mpv_handle * ctx, uint64_t reply_userdata, const char* name, int priority),
+            (ctx, reply_userdata, name, priority))
+MPV_FORWARD(int, MPV_ERROR_UNINITIALIZED, mpv_hook_continue, (mpv_handle * ctx, uint64_t id), (ctx, id))
 MPV_FORWARD(void, (void)0, mpv_set_wakeup_callback, (mpv_handle * ctx, void (*cb)(void* d), void* d), (ctx, cb, d))
 MPV_FORWARD(mpv_event*, nullptr, mpv_wait_event, (mpv_handle * ctx, double timeout), (ctx, timeout))

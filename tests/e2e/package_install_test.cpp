@@ -110,7 +110,8 @@ TEST(PackageE2E, TheInstalledProgramPlaysWhenDrivenThroughMpris) {
   EXPECT_EQ(validate.out, QString()) << "no warnings either";
 
   // The installed program with a one-entry list: it starts without playing.
-  const QString tone = MediaFixtures::tone(3.0, 440, QStringLiteral("wav"));
+  // Long enough that no round of playerctl, however slow, meets its end.
+  const QString tone = MediaFixtures::tone(60.0, 440, QStringLiteral("wav"));
   ASSERT_FALSE(tone.isEmpty());
   // A bus of the test's own: other tests' players claim the same name on the shared one.
   PrivateBus bus;

@@ -85,7 +85,7 @@ TEST(WaylandSessionE2E, BothWindowsShowThroughXWaylandAndAListIsHeard) {
   // does: this process is the test's alone.
   qputenv("DISPLAY", session.xDisplay().toLocal8Bit());
 
-  PrivateSink sink(QStringLiteral("quorin_wayland"));
+  PrivateSink sink;
   ASSERT_TRUE(sink.loaded());
   SinkRecording recording;
   ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
@@ -119,9 +119,18 @@ TEST(WaylandSessionE2E, BothWindowsShowThroughXWaylandAndAListIsHeard) {
       kWaitMs))
       << "the player is not on the session bus";
   ProgramUnderTest::run(QStringLiteral("playerctl"), {QStringLiteral("--player=quorin"), QStringLiteral("play")});
-  ASSERT_TRUE(waitUntil([&] { return recording.longestSoundMs() >= 1000; }, kWaitMs))
+  std::pair<int, int> heard;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (const auto& stretch : recording.soundStretches(100))
+          if (stretchMs(stretch) >= 1000) heard = stretch;
+        return stretchMs(heard) >= 1000;
+      },
+      kWaitMs))
       << "no second of the list's tone reached the sink";
-  EXPECT_NEAR(recording.frequencyOfLongestSound(), 440.0, 22.0);
+  const auto frequency = recording.frequency(heard, program.path(QStringLiteral("heard.raw")));
+  ASSERT_TRUE(frequency.has_value()) << "sox could not measure the tone";
+  EXPECT_NEAR(*frequency, 440.0, 22.0);
 
   program.kill();
 }

@@ -25,8 +25,8 @@ MediaDeviceOptions testOptions(int openTimeoutMs = 10000, QString audioOutput = 
   MediaDeviceOptions options;
   options.videoOutputs = videoOutputs;
   options.audioOutput = audioOutput;
-  options.videoOutput =
-      QGuiApplication::platformName() == QLatin1String("xcb") ? QStringLiteral("gpu,x11") : QStringLiteral("null");
+  // On the X server the program's own choice of output.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) options.videoOutput = QStringLiteral("null");
   options.openTimeoutMs = openTimeoutMs;
   return options;
 }
@@ -100,11 +100,16 @@ TEST_F(MediaDeviceTest, EveryKindOpensStoppedAtZeroWithItsLength) {
 }
 
 TEST_F(MediaDeviceTest, PlayAdvancesThePositionAndPauseTogglesIt) {
-  for (const char* kind : {"wav", "mp4", "mid"}) {
+  // Ten seconds: however slow the machine, every step comes before the end.
+  const std::vector<std::pair<const char*, QString>> cases = {
+      {"wav", MediaFixtures::tone(10.0, 440, QStringLiteral("wav"))},
+      {"mp4", MediaFixtures::video(10.0, QStringLiteral("mp4"))},
+      {"mid", MediaFixtures::heldNoteMidi(10, 1.0)},
+  };
+  for (const auto& [kind, path] : cases) {
     SCOPED_TRACE(kind);
-    const Medium& m = *std::find_if(media().begin(), media().end(),
-                                    [&](const Medium& x) { return qstrcmp(x.name, kind) == 0; });
-    device->open(make(m));
+    ASSERT_FALSE(path.isEmpty());
+    device->open(path);
     device->play();
     ASSERT_TRUE(waitUntil([&] { return device->position() >= 300; }, 5000)) << device->position();
 
@@ -244,6 +249,8 @@ TEST_F(MediaDeviceTest, WhatIsNotMediaFailsWithATextAndLeavesTheDeviceUsable) {
       {"empty .rmi", MediaFixtures::file(QStringLiteral("bad/empty.rmi"), {})},
       {"wave named .rmi", MediaFixtures::truncated(tone, 4096, QStringLiteral("bad/wave.rmi"))},
       {"missing file", MediaFixtures::folder() + QStringLiteral("/bad/nothing-here.ogg")},
+      {"MIDI file beyond any real one's size",
+       MediaFixtures::file(QStringLiteral("bad/huge.mid"), MediaFixtures::midiBytes() + QByteArray(5 << 20, '\0'))},
   };
   for (const auto& [name, path] : cases) {
     SCOPED_TRACE(name);
@@ -260,15 +267,17 @@ TEST_F(MediaDeviceTest, WhatIsNotMediaFailsWithATextAndLeavesTheDeviceUsable) {
   EXPECT_NEAR(double(device->length()), 2000.0, 5.0);
 }
 
-TEST_F(MediaDeviceTest, AFileThatNeverLoadsFailsWithinTheTimeOut) {
-  device = createMediaDevice(testOptions(1000));
+// Reading a pipe waits for its writer: it is refused before anything reads
+// it, with the device's full time-out left to show that nothing waited.
+TEST_F(MediaDeviceTest, APipeIsRefusedBeforeAnythingWaitsOnIt) {
   const QString fifo = MediaFixtures::folder() + QStringLiteral("/never.mp3");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  EXPECT_FALSE(openErrorOf(*device, fifo).isEmpty());
+  EXPECT_TRUE(openErrorOf(*device, fifo).contains(QStringLiteral("a pipe"))) << openErrorOf(*device, fifo).toStdString();
   EXPECT_FALSE(device->isOpen());
   const QString midiFifo = MediaFixtures::folder() + QStringLiteral("/never.mid");
   ASSERT_EQ(::mkfifo(QFile::encodeName(midiFifo).constData(), 0600), 0);
   EXPECT_FALSE(openErrorOf(*device, midiFifo).isEmpty());
+  EXPECT_FALSE(device->isOpen());
 
   const QString tone = MediaFixtures::tone(2.0, 440, QStringLiteral("ogg"));
   ASSERT_NO_THROW(device->open(tone));

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 namespace MediaFixtures {
 namespace {
@@ -99,6 +101,21 @@ QString video(double length, const QString& format) {
   });
 }
 
+QString colourVideo(double length, const QString& colour) {
+  const QString name = QStringLiteral("colour-%1-%2.mp4").arg(colour, seconds(length));
+  return cached(name, [&](const QString& path) {
+    return make(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("color=c=%1:size=160x120:rate=25").arg(colour), QStringLiteral("-f"),
+                 QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=f=440:r=44100"),
+                 QStringLiteral("-t"), seconds(length), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                 path},
+                path);
+  });
+}
+
 QString image() {
   return cached(QStringLiteral("picture.png"), [](const QString& path) {
     return make(QStringLiteral("ffmpeg"),
@@ -132,6 +149,42 @@ QByteArray midiBytes() {
   appendBe32(smf, uint32_t(track.size()));
   smf += track;
   return smf;
+}
+
+QString heldNoteMidi(int length, double holdSeconds) {
+  // Division 480 at 500000 us a beat: 960 ticks a second.
+  constexpr uint32_t kTicksPerSecond = 960;
+  const uint32_t hold = uint32_t(holdSeconds * kTicksPerSecond);
+  struct Event {
+    uint32_t tick;
+    std::vector<int> bytes;
+  };
+  std::vector<Event> events = {{0, {0xff, 0x51, 0x03, 0x07, 0xa1, 0x20}},  // tempo 500000
+                               {0, {0xc0, 19}},                          // church organ
+                               {0, {0x90, 69, 110}},
+                               {hold, {0x80, 69, 0}}};
+  for (int s = 1; s < length; ++s) {
+    const uint32_t at = uint32_t(s) * kTicksPerSecond;
+    if (at < hold) continue;
+    events.push_back({at, {0x90, 81, 90}});
+    events.push_back({at + kTicksPerSecond / 4, {0x80, 81, 0}});
+  }
+  events.push_back({uint32_t(length) * kTicksPerSecond, {0xff, 0x2f, 0x00}});
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.tick < b.tick; });
+  QByteArray track;
+  uint32_t now = 0;
+  for (const Event& e : events) {
+    appendVarLen(track, e.tick - now);
+    now = e.tick;
+    for (int b : e.bytes) track += char(b);
+  }
+  QByteArray smf("MThd");
+  appendBe32(smf, 6);
+  smf += QByteArray::fromHex("000000010" "1e0");  // format 0, one track, division 480
+  smf += "MTrk";
+  appendBe32(smf, uint32_t(track.size()));
+  smf += track;
+  return file(QStringLiteral("held-%1-%2.mid").arg(length).arg(seconds(holdSeconds)), smf);
 }
 
 QByteArray rmidWrap(const QByteArray& smf) {

@@ -18,6 +18,9 @@ namespace MediaFixtures {
 QString tone(double seconds, int frequency, const QString& format);
 // A 160x120 test picture at 25 frames a second with a tone; format: mp4, avi.
 QString video(double seconds, const QString& format);
+// A 160x120 picture of one colour (an ffmpeg colour name) with a 440 Hz
+// tone, in mp4.
+QString colourVideo(double seconds, const QString& colour);
 // A one-frame PNG picture.
 QString image();
 // A tiny MIDI file of exactly midiLengthMs: 1000 ms at 120 beats a minute,
@@ -26,6 +29,10 @@ QString image();
 QString midi(const QString& ext);
 constexpr int midiLengthMs = 2000;
 QByteArray midiBytes();
+// A MIDI file of `seconds` (120 beats a minute): one note held from the very
+// first tick for holdSeconds on a sustained instrument (an organ), pitch A4
+// (440 Hz), then a short note at every later whole second up to the end.
+QString heldNoteMidi(int seconds, double holdSeconds);
 QByteArray rmidWrap(const QByteArray& smf);
 
 // A file of these bytes under the folder (name may hold a subfolder).

@@ -1,97 +1,136 @@
 #include "support/sink_recording.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
 
 namespace {
-constexpr int kChannels = 2;
-constexpr int kWindowFrames = SinkRecording::kRate / 100;  // 10 ms
-constexpr double kLoud = 1000.0;                          // RMS of a window with sound in it
+constexpr int kWindowFrames = SinkRecording::kRate * SinkRecording::kWindowMs / 1000;
+constexpr qsizetype kBytesPerWindow = qsizetype(kWindowFrames) * SinkRecording::kChannels * 2;
 }  // namespace
 
-PrivateSink::PrivateSink(const QString& prefix)
-    : name_(QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid())) {
-  module_ = ProgramUnderTest::run(QStringLiteral("pactl"),
-                                  {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                                   QStringLiteral("sink_name=") + name_,
-                                   QStringLiteral("rate=%1").arg(SinkRecording::kRate)})
-                .trimmed();
+PrivateSink::PrivateSink() {
+  static std::atomic<int> count{0};
+  name_ = QStringLiteral("quorin_heard_%1_%2").arg(QCoreApplication::applicationPid()).arg(count++);
+  const QString index = ProgramUnderTest::run(
+      QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                QStringLiteral("sink_name=") + name_, QStringLiteral("rate=%1").arg(SinkRecording::kRate)});
+  module_ = index.trimmed();
 }
 
 PrivateSink::~PrivateSink() {
   if (!module_.isEmpty()) ProgramUnderTest::run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
 }
 
+SinkRecording::~SinkRecording() { stop(); }
+
 bool SinkRecording::start(const QString& sink) {
-  keepAlive_.start(QStringLiteral("pacat"), {QStringLiteral("--latency-msec=50"), QStringLiteral("--device=") + sink,
-                                             QStringLiteral("/dev/zero")});
-  if (!keepAlive_.waitForStarted(10000)) return false;
-  QObject::connect(&parecord_, &QProcess::readyReadStandardOutput, [this] { pcm_ += parecord_.readAllStandardOutput(); });
+  zeros_.setStandardOutputFile(QProcess::nullDevice());
+  zeros_.start(QStringLiteral("pacat"), {QStringLiteral("--latency-msec=50"), QStringLiteral("--device=") + sink,
+                                         QStringLiteral("/dev/zero")});
+  if (!zeros_.waitForStarted(10000)) return false;
+  const QString path = dir_.filePath(QStringLiteral("monitor.raw"));
   parecord_.start(QStringLiteral("parecord"),
                   {QStringLiteral("--raw"), QStringLiteral("--latency-msec=20"),
                    QStringLiteral("--device=") + sink + QStringLiteral(".monitor"), QStringLiteral("--format=s16le"),
-                   QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=%1").arg(kChannels)});
+                   QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=%1").arg(kChannels), path});
   if (!parecord_.waitForStarted(10000)) return false;
-  return waitUntil([this] { return !pcm_.isEmpty(); }, 10000);
+  if (!waitUntil([&] { return QFile::exists(path); }, 10000)) return false;
+  file_.setFileName(path);
+  if (!file_.open(QIODevice::ReadOnly)) return false;
+  return waitUntil([this] { return !pcm().isEmpty(); }, 10000);
 }
 
 void SinkRecording::stop() {
-  for (QProcess* p : {&parecord_, &keepAlive_}) {
+  for (QProcess* p : {&parecord_, &zeros_}) {
     if (p->state() == QProcess::NotRunning) continue;
     p->terminate();
     if (!p->waitForFinished(5000)) p->kill();
     p->waitForFinished(2000);
   }
+  pcm();
 }
 
-std::pair<qsizetype, qsizetype> SinkRecording::longestSound() const {
+const QByteArray& SinkRecording::pcm() const {
+  if (file_.isOpen()) pcm_ += file_.readAll();
+  return pcm_;
+}
+
+int SinkRecording::windows() const { return int(pcm().size() / kBytesPerWindow); }
+
+std::vector<bool> SinkRecording::soundWindows() const {
+  std::vector<bool> flags;
+  const int count = windows();
   const auto* samples = reinterpret_cast<const int16_t*>(pcm_.constData());
-  const qsizetype frames = pcm_.size() / (2 * kChannels);
-  std::pair<qsizetype, qsizetype> best{0, 0};
-  qsizetype runStart = -1;
-  for (qsizetype start = 0; start + kWindowFrames <= frames + kWindowFrames; start += kWindowFrames) {
-    bool loud = false;
-    if (start + kWindowFrames <= frames) {
-      double sum = 0;
-      for (qsizetype i = start; i < start + kWindowFrames; ++i)
-        sum += double(samples[i * kChannels]) * samples[i * kChannels];
-      loud = std::sqrt(sum / kWindowFrames) > kLoud;
+  for (int w = 0; w < count; ++w) {
+    double sum = 0;
+    for (qsizetype i = qsizetype(w) * kWindowFrames; i < qsizetype(w + 1) * kWindowFrames; ++i) {
+      const double s = samples[i * kChannels];
+      sum += s * s;
     }
-    if (loud && runStart < 0) runStart = start;
-    if (!loud && runStart >= 0) {
-      if (start - runStart > best.second - best.first) best = {runStart, start};
-      runStart = -1;
-    }
+    flags.push_back(std::sqrt(sum / kWindowFrames) > 1000.0);
   }
-  return best;
+  return flags;
 }
 
-int SinkRecording::longestSoundMs() const {
-  const auto [first, last] = longestSound();
-  return int((last - first) * 1000 / kRate);
+std::vector<std::pair<int, int>> SinkRecording::soundStretches(int minWindows, int bridgeWindows) const {
+  std::vector<std::pair<int, int>> stretches;
+  const std::vector<bool> w = soundWindows();
+  int i = 0;
+  while (i < int(w.size())) {
+    if (!w[i]) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    for (;;) {
+      while (j < int(w.size()) && w[j]) ++j;
+      int k = j;
+      while (k < int(w.size()) && !w[k] && k - j < bridgeWindows) ++k;
+      if (k < int(w.size()) && w[k] && k - j < bridgeWindows) {
+        j = k;
+        continue;
+      }
+      break;
+    }
+    if (j - i >= minWindows) stretches.emplace_back(i, j);
+    i = j;
+  }
+  return stretches;
 }
 
-#include <QFile>
-#include <cstdio>
-double SinkRecording::frequencyOfLongestSound() const {
-  const auto [first, last] = longestSound();
-  if (last <= first + 1) return 0;
-  // Rising crossings with a margin, so that the odd dropout of a loaded
-  // server adds a crossing or two rather than many.
+double SinkRecording::peakDb(std::pair<int, int> stretch) const {
+  pcm();
   const auto* samples = reinterpret_cast<const int16_t*>(pcm_.constData());
-  int rises = 0;
-  bool high = samples[first * kChannels] > 0;
-  for (qsizetype i = first; i < last; ++i) {
-    const int v = samples[i * kChannels];
-    if (!high && v > kLoud) {
-      high = true;
-      ++rises;
-    } else if (high && v < -kLoud) {
-      high = false;
-    }
-  }
-  return rises * double(kRate) / double(last - first);
+  int peak = 1;
+  const qsizetype end = std::min<qsizetype>(qsizetype(stretch.second) * kWindowFrames * kChannels, pcm_.size() / 2);
+  for (qsizetype i = qsizetype(stretch.first) * kWindowFrames * kChannels; i < end; ++i)
+    peak = std::max(peak, std::abs(int(samples[i])));
+  return 20.0 * std::log10(peak / 32768.0);
+}
+
+std::optional<double> SinkRecording::frequency(std::pair<int, int> stretch, const QString& scratch) const {
+  QFile file(scratch);
+  if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
+  file.write(pcm().mid(stretch.first * kBytesPerWindow, (stretch.second - stretch.first) * kBytesPerWindow));
+  file.close();
+  QProcess sox;
+  sox.setProcessChannelMode(QProcess::MergedChannels);  // stat writes to stderr
+  sox.start(QStringLiteral("sox"),
+            {QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-r"), QString::number(kRate),
+             QStringLiteral("-e"), QStringLiteral("signed"), QStringLiteral("-b"), QStringLiteral("16"),
+             QStringLiteral("-c"), QString::number(kChannels), scratch, QStringLiteral("-n"),
+             // One channel: stat's frequency is wrong on interleaved stereo.
+             QStringLiteral("remix"), QStringLiteral("1"), QStringLiteral("stat")});
+  if (!sox.waitForFinished(20000)) return std::nullopt;
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral(R"(Rough\s+frequency:\s*(-?[0-9.]+))")).match(QString::fromUtf8(sox.readAll()));
+  if (!m.hasMatch()) return std::nullopt;
+  return m.captured(1).toDouble();
 }

@@ -1,0 +1,71 @@
+// What a user hears of a MIDI entry: the synthesizer played by the real
+// program into a null sink of the test's own, the recording measured.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <cmath>
+
+#include "support/main_window_buttons.h"
+#include "support/media_fixtures.h"
+#include "support/program_under_test.h"
+#include "support/sink_recording.h"
+
+namespace {
+
+bool servicesAvailable() {
+  return ProgramUnderTest::desktopAvailable() && !qEnvironmentVariableIsEmpty("PULSE_SERVER");
+}
+
+// The share of the windows [first, last) that hold sound.
+double soundShare(const std::vector<bool>& windows, int first, int last) {
+  int sound = 0;
+  for (int i = first; i < last; ++i) sound += i < int(windows.size()) && windows[i];
+  return double(sound) / (last - first);
+}
+
+// A step back to the start sounds the note that starts there, as a play from
+// the start does, and MIDI sounds about as loud as the audio entries.
+TEST(PlaybackMidiE2E, AStepBackToTheStartSoundsTheFirstNoteAgain) {
+  if (!servicesAvailable()) GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+  // 60 s long, so that a step back from anywhere in the held note goes to 0.
+  const QString song = MediaFixtures::heldNoteMidi(60, 4.0);
+  ASSERT_FALSE(song.isEmpty());
+
+  ProgramUnderTest program;
+  const QString list = program.path(QStringLiteral("song.qrl"));
+  {
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QFile::encodeName(song) + "//song\r\n");
+  }
+  PrivateSink sink;
+  ASSERT_TRUE(sink.loaded());
+  SinkRecording recording;
+  ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
+  program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
+  program.start({list});
+  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
+  ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kPlay));
+  ASSERT_TRUE(waitUntil([&] { return !recording.soundStretches(20).empty(); }, 20000)) << "the note was not heard";
+
+  const int mark = recording.windows();
+  ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kStepBack));
+  // From half a second after the click, two seconds of the held note; the
+  // next note of the file comes four seconds after its start.
+  ASSERT_TRUE(waitUntil([&] { return recording.windows() > mark + 260; }, 20000));
+  program.closeWindow(QStringLiteral("Mirtel Quorin"));
+  recording.stop();
+
+  const std::pair<int, int> after{mark + 50, mark + 250};
+  EXPECT_GT(soundShare(recording.soundWindows(), after.first, after.second), 0.9)
+      << "silence after the step back to the start";
+  // Velocity 110 on one channel: loud enough to stand beside an audio entry.
+  const double peak = recording.peakDb(recording.soundStretches(20).front());
+  EXPECT_GT(peak, -20.0);
+  EXPECT_LT(peak, -1.0);
+  RecordProperty("peak_db", int(std::lround(peak)));
+  EXPECT_TRUE(program.waitForExit(15000));
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The main window's transport buttons as a user clicks them, by their place
+// in the window (each 22 pixels square along its top edge).
+
+#include <QString>
+#include <QStringList>
+
+#include "support/program_under_test.h"
+
+namespace main_window_buttons {
+constexpr int kPlay = 11;
+constexpr int kStepBack = 104;
+constexpr int kLoop = 173;
+
+// Clicks the button whose centre is x pixels from the left; false when the
+// main window is not there.
+inline bool click(const ProgramUnderTest& program, int x) {
+  const QStringList main = program.windowsTitled(QStringLiteral("Mirtel Quorin"));
+  if (main.size() != 1) return false;
+  ProgramUnderTest::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), main.first(),
+                                                    QString::number(x), QStringLiteral("11"), QStringLiteral("click"),
+                                                    QStringLiteral("1")});
+  return true;
+}
+}  // namespace main_window_buttons
