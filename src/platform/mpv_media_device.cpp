@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 
 #include "platform/errors.h"
 
@@ -62,6 +63,11 @@ MpvMediaDevice::~MpvMediaDevice() {
 
 void MpvMediaDevice::ensureCore() {
   if (mpv_) return;
+  // Every file starts fresh decoder and output threads, and glibc gives new
+  // threads arenas of their own that keep what they freed: over hundreds of
+  // video switches that grew the resident set by megabytes per hundred
+  // without any leak. Two arenas hold it flat.
+  mallopt(M_ARENA_MAX, 2);
   mpv_handle* mpv = mpv_create();
   if (!mpv) throw QuorinError(QStringLiteral("The media device cannot be started"));
   // Loading never starts playing; at the end the medium stays open at its end.
