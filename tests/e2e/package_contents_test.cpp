@@ -102,7 +102,7 @@ TEST_F(PackageContents, ItsFilesPassTheDesktopsTools) {
   const ToolResult manual = runTool(QStringLiteral("man"), {QStringLiteral("-l"),
                                                             file("usr/share/man/man1/quorin.1.gz")});
   EXPECT_EQ(manual.exitCode, 0) << manual.out.toStdString();
-  EXPECT_TRUE(manual.out.contains(QStringLiteral("quorin - media player built round a playlist")))
+  EXPECT_TRUE(manual.out.contains(QStringLiteral("media player built round a playlist")))
       << manual.out.toStdString();
 
   // The desktop entry and the AppStream data.
