@@ -1,11 +1,12 @@
 // Memory over 200 switches between two video files with the real media
 // device: each switch opens the other file, shows its window and plays until
 // its position moves. Reports, per 100 switches from switch 50 (once the caches
-// have filled) to the last, the growth of the resident set, of the bytes the C
-// heap holds in use and of the bytes the allocator holds from the system: the
-// heap in use growing is memory never given back; the allocator's share
-// growing alone is freed memory it keeps. Fails when the resident set grows by
-// more than 2 MB per 100 switches.
+// have filled) to the last, the growth of the resident set (once malloc_trim
+// gave back what it can, and without that), of the bytes the C heap holds in
+// use and of the bytes the allocator holds from the system: the heap in use
+// growing is memory never given back; the allocator's share growing alone is
+// freed memory it keeps. Fails when the trimmed resident set grows by more
+// than 2 MB per 100 switches.
 // Run under scripts/with-test-services (an X server; sound at the null sink),
 // with QT_QPA_PLATFORM=xcb so that video plays in the device's own window.
 
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <malloc.h>
+#include <string>
 #include <unistd.h>
 
 #include "platform/mpv_media_device.h"
@@ -76,18 +78,22 @@ void BM_VideoSwitching(benchmark::State& state) {
   const int settled = 50;
   MpvMediaDevice::Options options;
   options.audioOutput = qEnvironmentVariableIsSet("PULSE_SERVER") ? QStringLiteral("pulse") : QStringLiteral("null");
-  double resident = 0, heap = 0, held = 0, residentEnd = 0;
+  double raw = 0, resident = 0, heap = 0, held = 0, residentEnd = 0;
   for (auto _ : state) {
     MpvMediaDevice device(options);
     for (int i = 0; i < switches; ++i) {
       switchTo(device, videos()[i % 2]);
       // Both ends measured with the same file playing.
       if (i + 1 == settled) {
+        raw = -residentMb();
+        malloc_trim(0);
         resident = -residentMb();
         heap = -heapInUseMb();
         held = -allocatorHeldMb();
       }
     }
+    raw += residentMb();
+    malloc_trim(0);
     residentEnd = residentMb();
     resident += residentEnd;
     heap += heapInUseMb();
@@ -97,9 +103,14 @@ void BM_VideoSwitching(benchmark::State& state) {
   const double per100 = 100.0 / (switches - settled);
   state.counters["resident_MB"] = residentEnd;
   state.counters["resident_growth_MB_per_100"] = resident * per100;
+  state.counters["untrimmed_growth_MB_per_100"] = raw * per100;
   state.counters["heap_in_use_growth_MB_per_100"] = heap * per100;
   state.counters["allocator_held_growth_MB_per_100"] = held * per100;
-  if (resident * per100 > 2.0) state.SkipWithError("the resident set grows by more than 2 MB per 100 switches");
+  if (resident * per100 > 2.0) {
+    const std::string message = "the resident set grows by " + std::to_string(resident * per100) +
+                                " MB per 100 switches, more than 2 (untrimmed: " + std::to_string(raw * per100) + ")";
+    state.SkipWithError(message.c_str());
+  }
 }
 BENCHMARK(BM_VideoSwitching)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -50,6 +50,13 @@ QString& settledVideoOutput() {
   return vo;
 }
 
+// libmpv starts fresh decoder and output threads for every file, and glibc
+// gives new threads malloc arenas of their own that keep what they freed: over
+// hundreds of video switches that grew the resident set by megabytes per
+// hundred without any leak. Capped before any thread runs (a cap set later
+// leaves the arenas that exist by then), so this runs at program load.
+[[maybe_unused]] const bool arenasCapped = mallopt(M_ARENA_MAX, 1) == 1;
+
 }  // namespace
 
 MpvMediaDevice::MpvMediaDevice(Options options) : options_(std::move(options)) {}
@@ -63,11 +70,6 @@ MpvMediaDevice::~MpvMediaDevice() {
 
 void MpvMediaDevice::ensureCore() {
   if (mpv_) return;
-  // Every file starts fresh decoder and output threads, and glibc gives new
-  // threads arenas of their own that keep what they freed: over hundreds of
-  // video switches that grew the resident set by megabytes per hundred
-  // without any leak. Two arenas hold it flat.
-  mallopt(M_ARENA_MAX, 2);
   mpv_handle* mpv = mpv_create();
   if (!mpv) throw QuorinError(QStringLiteral("The media device cannot be started"));
   // Loading never starts playing; at the end the medium stays open at its end.
