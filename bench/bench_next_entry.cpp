@@ -70,7 +70,7 @@ const QStringList& tones() {
 }
 
 struct Player {
-  explicit Player(Sleeper& sleeper) : sleeper(sleeper) {
+  explicit Player(Sleeper& benchSleeper) : sleeper(benchSleeper) {
     MediaDeviceOptions options;
     options.audioOutput = audioOutput();
     options.videoOutput = QStringLiteral("null");

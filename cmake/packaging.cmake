@@ -14,8 +14,32 @@ add_custom_command(
   COMMENT "Rendering the 128 px program icon")
 add_custom_target(quorin_icon ALL DEPENDS ${QUORIN_ICON_PNG})
 
-install(FILES ${CMAKE_SOURCE_DIR}/src/resources/quorin.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+set(QUORIN_PACKAGE_MAINTAINER "Mirtel Quorin developers <quorin@example.org>" CACHE STRING
+    "The package's maintainer, as the Debian control field takes it")
+
+# What a Debian package carries beside the program: the .qrl type, the manual
+# page, AppStream metadata, the copyright and the changelog (gzipped without
+# a time stamp, so that builds are reproducible).
+set(quorin_resources ${CMAKE_SOURCE_DIR}/src/resources)
+set(quorin_generated ${CMAKE_BINARY_DIR}/resources)
+configure_file(${quorin_resources}/org.example.quorin.metainfo.xml ${quorin_generated}/org.example.quorin.metainfo.xml @ONLY)
+configure_file(${quorin_resources}/copyright ${quorin_generated}/copyright @ONLY)
+configure_file(${quorin_resources}/changelog ${quorin_generated}/changelog @ONLY)
+configure_file(${quorin_resources}/quorin.1 ${quorin_generated}/quorin.1 @ONLY)
+foreach(name changelog quorin.1)
+  add_custom_command(
+    OUTPUT ${quorin_generated}/${name}.gz
+    COMMAND gzip -9 -n -c ${quorin_generated}/${name} > ${quorin_generated}/${name}.gz
+    DEPENDS ${quorin_generated}/${name}
+    COMMENT "Compressing ${name}")
+endforeach()
+add_custom_target(quorin_package_files ALL DEPENDS ${quorin_generated}/changelog.gz ${quorin_generated}/quorin.1.gz)
+
+install(FILES ${quorin_resources}/quorin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${quorin_resources}/quorin-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME quorin.xml)
+install(FILES ${quorin_generated}/org.example.quorin.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${quorin_generated}/quorin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${quorin_generated}/copyright ${quorin_generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/src/resources/quorin.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${QUORIN_ICON_PNG}
@@ -27,11 +51,13 @@ set(CPACK_PACKAGE_VENDOR "Mirtel")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Mirtel Quorin, a media player built round a playlist")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A small transport window plays audio, video and MIDI files one after another from a playlist.")
+    "A small transport window plays audio, video and MIDI files one after another\nfrom a playlist of .qrl files; WinAmp lists can be read.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorin developers <quorin@localhost>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORIN_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorin.example.org")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 # The libraries come from dpkg-shlibdeps; what is loaded at run time is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -40,7 +40,7 @@ class LinkLabel : public QLabel {
 };
 }  // namespace
 
-TAboutBox::TAboutBox(QuorinApp& app) : QDialog(nullptr), app(app) {
+TAboutBox::TAboutBox(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
   setObjectName(QStringLiteral("TAboutBox"));
   setWindowTitle(QStringLiteral("About QUORIN"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

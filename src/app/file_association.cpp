@@ -29,6 +29,8 @@ void TForm1::CheckFileAssociation() {
   }
   const QString command = store->readOpenCommand(fileClass, QString());
   if (sameIgnoringLatinCase(command, store->expectedCommand(program))) return;
+  // An installed entry of this program, picked in a file manager, is ours too.
+  if (store->runsProgram(command, program)) return;
   const MessageAnswer answer =
       app.services.dialogs.message(this, QStringLiteral("Mirtel Quorin"),
                                    QStringLiteral("Расширение 'qrl' не связано с программой Mirtel Quorin. Связать?"),

@@ -26,8 +26,8 @@
 
 using pictures::Picture;
 
-TForm1::TForm1(QuorinApp& app)
-    : QWidget(nullptr), app(app), MediaPlayer1(app.services.media), AudioMixer1(app.services.mixer) {
+TForm1::TForm1(QuorinApp& quorinApp)
+    : QWidget(nullptr), app(quorinApp), MediaPlayer1(quorinApp.services.media), AudioMixer1(quorinApp.services.mixer) {
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(QStringLiteral("Mirtel Quorin"));
   // Single fixed border: system menu and minimise box, no maximise box.

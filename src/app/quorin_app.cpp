@@ -6,8 +6,8 @@
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
 
-QuorinApp::QuorinApp(Services& services, QStringList arguments)
-    : services(services), arguments(std::move(arguments)) {}
+QuorinApp::QuorinApp(Services& appServices, QStringList startArguments)
+    : services(appServices), arguments(std::move(startArguments)) {}
 
 QuorinApp::~QuorinApp() {
   // The main window goes first: destroying it closes the medium and the mixer.

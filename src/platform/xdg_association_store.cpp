@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "platform/errors.h"
 #include "platform/text_codec.h"
@@ -144,6 +145,8 @@ QString desktopEntryText(const QString& programPath) {
              "Exec=%1\n"
              "Icon=%2\n"
              "MimeType=%3;\n"
+             // Only for opening lists: the menus show the installed entry.
+             "NoDisplay=true\n"
              "Terminal=false\n"
              "Categories=AudioVideo;Player;\n")
       .arg(execValue(programPath), QString::fromLatin1(kIconName), mimeType());
@@ -152,8 +155,8 @@ QString desktopEntryText(const QString& programPath) {
 
 using namespace xdg;
 
-XdgAssociationStore::XdgAssociationStore(Picture icon, MimeUpdate update)
-    : icon_(std::move(icon)), update_(std::move(update)) {}
+XdgAssociationStore::XdgAssociationStore(Picture icon, MimeUpdate update, DesktopUpdate desktopUpdate)
+    : icon_(std::move(icon)), update_(std::move(update)), desktopUpdate_(std::move(desktopUpdate)) {}
 
 QString XdgAssociationStore::readFileClass(const QString& fallback) {
   const QString type = mimeTypeForName(QStringLiteral("playlist.qrl"));
@@ -171,6 +174,17 @@ QString XdgAssociationStore::readOpenCommand(const QString& fileClass, const QSt
 }
 
 QString XdgAssociationStore::expectedCommand(const QString& programPath) const { return execValue(programPath); }
+
+bool XdgAssociationStore::runsProgram(const QString& command, const QString& programPath) const {
+  const std::optional<QStringList> arguments = execArguments(command);
+  if (!arguments || arguments->size() != 2) return false;
+  if (arguments->at(1) != QLatin1String("%f") && arguments->at(1) != QLatin1String("%F")) return false;
+  QString program = arguments->at(0);
+  if (!program.contains(QLatin1Char('/'))) program = QStandardPaths::findExecutable(program);
+  if (program.isEmpty()) return false;
+  const QString canonical = QFileInfo(program).canonicalFilePath();
+  return !canonical.isEmpty() && canonical == QFileInfo(programPath).canonicalFilePath();
+}
 
 void XdgAssociationStore::writeEntries(const QString& programPath) {
   const QString data = dataHome();
@@ -202,9 +216,15 @@ void XdgAssociationStore::writeEntries(const QString& programPath) {
                                   QByteArray(kDesktopId)));
 
   if (update_) update_(data + QStringLiteral("/mime"));
+  if (desktopUpdate_) desktopUpdate_(data + QStringLiteral("/applications"));
 }
 
 void XdgAssociationStore::startMimeUpdate(const QString& mimeFolder) {
   // Detached: the database is compiled while the start goes on.
   QProcess::startDetached(QStringLiteral("update-mime-database"), {mimeFolder});
+}
+
+void XdgAssociationStore::startDesktopUpdate(const QString& applicationsFolder) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+  if (!tool.isEmpty()) QProcess::startDetached(tool, {applicationsFolder});
 }

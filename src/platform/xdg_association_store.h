@@ -33,20 +33,30 @@ class XdgAssociationStore : public AssociationStore {
  public:
   // Runs after the entries are written, with the MIME folder to compile.
   using MimeUpdate = std::function<void(const QString& mimeFolder)>;
+  // Runs after the entries are written, with the applications folder whose
+  // desktop database ("Open with" lists) to refresh.
+  using DesktopUpdate = std::function<void(const QString& applicationsFolder)>;
   // The program's picture, painted only when the entries are written.
   using Picture = std::function<QPixmap()>;
-  // The default update starts update-mime-database detached, so the start is
-  // not held up.
-  explicit XdgAssociationStore(Picture icon, MimeUpdate update = startMimeUpdate);
+  // The default updates start update-mime-database and update-desktop-database
+  // detached, so the start is not held up.
+  explicit XdgAssociationStore(Picture icon, MimeUpdate update = startMimeUpdate,
+                               DesktopUpdate desktopUpdate = startDesktopUpdate);
 
   QString readFileClass(const QString& fallback) override;
   QString readOpenCommand(const QString& fileClass, const QString& fallback) override;
   QString expectedCommand(const QString& programPath) const override;
+  // The command's program, found on PATH when it names no folder, is the same
+  // file as programPath, and it takes one file ("%f" or "%F").
+  bool runsProgram(const QString& command, const QString& programPath) const override;
   void writeEntries(const QString& programPath) override;
 
   static void startMimeUpdate(const QString& mimeFolder);
+  // Nothing when update-desktop-database is not installed.
+  static void startDesktopUpdate(const QString& applicationsFolder);
 
  private:
   Picture icon_;
   MimeUpdate update_;
+  DesktopUpdate desktopUpdate_;
 };

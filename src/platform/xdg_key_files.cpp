@@ -92,6 +92,66 @@ QString execValue(const QString& programPath) {
   return escaped;
 }
 
+std::optional<QStringList> execArguments(const QString& value) {
+  // The string escapes of a key file first.
+  QString logical;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    if (c != QLatin1Char('\\') || i + 1 == value.size()) {
+      logical += c;
+      continue;
+    }
+    const QChar next = value[++i];
+    if (next == QLatin1Char('s')) logical += QLatin1Char(' ');
+    else if (next == QLatin1Char('n')) logical += QLatin1Char('\n');
+    else if (next == QLatin1Char('t')) logical += QLatin1Char('\t');
+    else if (next == QLatin1Char('r')) logical += QLatin1Char('\r');
+    else logical += next;
+  }
+  QStringList arguments;
+  QString current;
+  bool inArgument = false;
+  for (qsizetype i = 0; i < logical.size(); ++i) {
+    const QChar c = logical[i];
+    if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) {
+      if (inArgument) arguments << current;
+      current.clear();
+      inArgument = false;
+      continue;
+    }
+    inArgument = true;
+    if (c == QLatin1Char('"')) {
+      bool closed = false;
+      for (++i; i < logical.size(); ++i) {
+        const QChar q = logical[i];
+        if (q == QLatin1Char('"')) {
+          closed = true;
+          break;
+        }
+        if (q == QLatin1Char('\\')) {
+          if (++i == logical.size()) return std::nullopt;
+          current += logical[i];
+        } else if (q == QLatin1Char('`') || q == QLatin1Char('$')) {
+          return std::nullopt;
+        } else if (q == QLatin1Char('%') && i + 1 < logical.size() && logical[i + 1] == QLatin1Char('%')) {
+          current += QLatin1Char('%');
+          ++i;
+        } else {
+          current += q;
+        }
+      }
+      if (!closed) return std::nullopt;
+    } else if (c == QLatin1Char('%') && i + 1 < logical.size() && logical[i + 1] == QLatin1Char('%')) {
+      current += QLatin1Char('%');
+      ++i;
+    } else {
+      current += c;
+    }
+  }
+  if (inArgument) arguments << current;
+  return arguments;
+}
+
 namespace {
 bool hasWildcard(QStringView text) {
   return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')) || text.contains(QLatin1Char('['));

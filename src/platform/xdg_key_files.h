@@ -24,6 +24,11 @@ QByteArray withKeyValue(const QByteArray& fileBytes, const QByteArray& group, co
 QString quoteExecArgument(const QString& argument);
 // The Exec value as it is written into the file (the string escapes applied).
 QString execValue(const QString& programPath);
+// The arguments of an Exec value as it stands in the file: the string escapes
+// and the quoting undone, "%%" made "%", field codes kept as they are
+// ("%f"). Nothing when the value is malformed (an open quote, a bare
+// reserved character inside quotes).
+std::optional<QStringList> execArguments(const QString& execValue);
 
 // The MIME type that a glob list (globs2 "weight:type:glob[:flags]" or the
 // older globs "type:glob") gives a file name, with its weight. Nothing when no

@@ -12,7 +12,7 @@
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 
-TForm3::TForm3(QuorinApp& app) : QDialog(nullptr), app(app) {
+TForm3::TForm3(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
   setObjectName(QStringLiteral("TForm3"));
   setModal(false);
   setFont(QFont(QStringLiteral("MS Sans Serif"), 8));

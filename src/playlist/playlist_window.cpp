@@ -17,7 +17,7 @@
 
 using pictures::Picture;
 
-TForm2::TForm2(QuorinApp& app) : QWidget(nullptr), app(app) {
+TForm2::TForm2(QuorinApp& quorinApp) : QWidget(nullptr), app(quorinApp) {
   setObjectName(QStringLiteral("TForm2"));
   setWindowTitle(QStringLiteral("Quorin - PlayList"));
   setWindowIcon(pictures::icon(Picture::Program));

@@ -20,7 +20,7 @@
 #include "playlist/playlist_window.h"
 #include "settings/set_from_code.h"
 
-TForm5::TForm5(QuorinApp& app) : QDialog(nullptr), app(app) {
+TForm5::TForm5(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
   setObjectName(QStringLiteral("TForm5"));
   setWindowTitle(QStringLiteral("Options"));
   setModal(false);

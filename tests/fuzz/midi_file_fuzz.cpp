@@ -1,8 +1,6 @@
 // libFuzzer target for the MIDI reader, which reads whatever file a playlist
 // names. Any crash, sanitizer report or broken invariant ends the run.
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//     $(pkg-config --cflags Qt6Core) tests/fuzz/midi_file_fuzz.cpp src/platform/midi_file.cpp \
-//     $(pkg-config --libs Qt6Core) -o midi_file_fuzz
+// scripts/fuzz builds it (tests/fuzz/CMakeLists.txt) and runs it.
 
 #include <cstdint>
 #include <cstdio>

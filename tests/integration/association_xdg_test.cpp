@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
@@ -36,7 +37,7 @@ void makeProgram(const QString& path) {
 class Association : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP", "HOME"})
+    for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP", "HOME", "PATH"})
       saved_.emplace_back(name, qgetenv(name));
     qputenv("XDG_DATA_DIRS", "/usr/share");
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(bed_.tempPath(QStringLiteral("etc-xdg"))));
@@ -76,8 +77,10 @@ class Association : public ::testing::Test {
   }
 
   TestBed bed_;
-  XdgAssociationStore store_{[] { return QPixmap(128, 128); },
-                             [](const QString& mime) { QProcess::execute(QStringLiteral("update-mime-database"), {mime}); }};
+  XdgAssociationStore store_{
+      [] { return QPixmap(128, 128); },
+      [](const QString& mime) { QProcess::execute(QStringLiteral("update-mime-database"), {mime}); },
+      [](const QString& apps) { QProcess::execute(QStringLiteral("update-desktop-database"), {apps}); }};
 
  private:
   std::vector<std::pair<const char*, QByteArray>> saved_;
@@ -97,6 +100,11 @@ TEST_F(Association, TheFirstStartWritesEverythingSilentlyAndTheToolsAgree) {
   EXPECT_EQ(QImage(icon()).size(), QSize(128, 128));
   EXPECT_TRUE(tool(QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("-a"), QStringLiteral("standard::content-type"), list})
                   .contains(kType));
+  // Kept out of the menus, where the installed entry shows, but offered
+  // under "Open with" through the refreshed desktop database.
+  EXPECT_TRUE(fileBytes(desktopEntry()).contains("\nNoDisplay=true\n"));
+  EXPECT_TRUE(fileBytes(dataHome() + QStringLiteral("/applications/mimeinfo.cache"))
+                  .contains(QFile::encodeName(kType) + '=' + QFile::encodeName(kOurs) + ';'));
 
   // What we read now matches: the next starts only read.
   QFile::remove(icon());
@@ -155,6 +163,42 @@ TEST_F(Association, AProgramPathWithReservedCharactersIsQuotedAndStillMatches) {
   EXPECT_EQ(status, 0) << complaints.toStdString();
   start();
   EXPECT_EQ(questions(), 0u);
+}
+
+TEST_F(Association, AnInstalledEntryThatRunsThisVeryProgramWithTheFileIsOurs) {
+  start();
+  // The package's entry, picked as the handler in a file manager; the
+  // program is found on PATH as the desktop finds it.
+  const QString bin = QFileInfo(program()).absolutePath();
+  qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+  QDir().mkpath(bed_.tempPath(QStringLiteral("link")));
+  QFile::link(program(), bed_.tempPath(QStringLiteral("link/quorin")));
+  makeProgram(bed_.tempPath(QStringLiteral("other/quorin")));
+  struct Case {
+    QString exec;
+    bool ours;
+  };
+  const Case cases[] = {
+      {QStringLiteral("quorin %f"), true},
+      {program() + QStringLiteral(" %F"), true},
+      {bed_.tempPath(QStringLiteral("link/quorin")) + QStringLiteral(" %f"), true},  // the same file
+      {QStringLiteral("quorin --enqueue %f"), false},
+      {QStringLiteral("quorin %u"), false},  // would hand over a URL
+      {QStringLiteral("quorin"), false},
+      {bed_.tempPath(QStringLiteral("other/quorin")) + QStringLiteral(" %f"), false},
+  };
+  const QString installed = dataHome() + QStringLiteral("/applications/quorin.desktop");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exec.toStdString());
+    writeFileBytes(installed, "[Desktop Entry]\nType=Application\nName=Mirtel Quorin\nExec=" + c.exec.toUtf8() +
+                                  "\nMimeType=" + QFile::encodeName(kType) + ";\n");
+    writeFileBytes(mimeapps(), "[Default Applications]\n" + QFile::encodeName(kType) + "=quorin.desktop\n");
+    ASSERT_EQ(queryDefault(), QStringLiteral("quorin.desktop"));
+    const size_t before = questions();
+    start(c.ours ? std::nullopt : std::optional(MessageAnswer::No));
+    EXPECT_EQ(questions() - before, c.ours ? 0u : 1u);
+    EXPECT_EQ(queryDefault(), QStringLiteral("quorin.desktop")) << "the user's choice stays";
+  }
 }
 
 TEST_F(Association, AFailedWriteIsReportedAndTheStartGoesOn) {

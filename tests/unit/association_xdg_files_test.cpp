@@ -55,7 +55,27 @@ TEST(XdgKeyFiles, ExecQuotesTheProgramOnlyWhenItMust) {
       {"/opt/it's/quorin", "\"/opt/it's/quorin\" %f"},
       {"/opt/\"x\"/quorin", "\"/opt/\\\\\"x\\\\\"/quorin\" %f"},
   };
-  for (const Case& c : cases) EXPECT_EQ(xdg::execValue(QString::fromUtf8(c.path)), QString::fromUtf8(c.exec)) << c.path;
+  for (const Case& c : cases) {
+    EXPECT_EQ(xdg::execValue(QString::fromUtf8(c.path)), QString::fromUtf8(c.exec)) << c.path;
+    EXPECT_EQ(xdg::execArguments(QString::fromUtf8(c.exec)), (QStringList{QString::fromUtf8(c.path), QStringLiteral("%f")}))
+        << c.path;
+  }
+}
+
+TEST(XdgKeyFiles, ExecArgumentsUndoTheEscapesAndRefuseWhatIsMalformed) {
+  struct Case {
+    const char* exec;
+    std::optional<QStringList> arguments;
+  };
+  const Case cases[] = {
+      {"quorin %f", QStringList{QStringLiteral("quorin"), QStringLiteral("%f")}},
+      {"  quorin\\s\"a b\"c  %F ", QStringList{QStringLiteral("quorin"), QStringLiteral("a bc"), QStringLiteral("%F")}},
+      {"\"\"", QStringList{QString()}},
+      {"", QStringList{}},
+      {"\"/opt/quorin %f", std::nullopt},        // an open quote
+      {"\"/opt/$HOME/quorin\" %f", std::nullopt},  // a bare reserved character inside quotes
+  };
+  for (const Case& c : cases) EXPECT_EQ(xdg::execArguments(QString::fromUtf8(c.exec)), c.arguments) << c.exec;
 }
 
 TEST(XdgGlobs, TheHeaviestMatchingGlobWins) {

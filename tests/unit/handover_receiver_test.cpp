@@ -68,7 +68,7 @@ TEST(HandOverReceiver, AMissingNameChangesNothingAndAMediaFileGivesAnEmptyList) 
   EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/old/a.mp3")});
   EXPECT_EQ(t.bed.form2()->OpenDialogFileName, QStringLiteral("preset.qrl"));
 
-  const QString song = t.list(QStringLiteral("song.mp3"), QByteArray("ID3\x03\0\0\0\0\0\0 no lines here", 26));
+  const QString song = t.list(QStringLiteral("song.mp3"), QByteArrayLiteral("ID3\x03\0\0\0\0\0\0 no lines here"));
   t.bed.form1()->OpenHandedOverFile(song);
   EXPECT_TRUE(t.paths().isEmpty());
   EXPECT_EQ(t.bed.form2()->windowTitle(), QStringLiteral("Quorin - PlayList - song.mp3"));

@@ -270,9 +270,9 @@ TEST_F(OptionsDialog, SaveStopsAtAValueOutOfRange) {
     bool userWidthCollected;  // a field before the failing one keeps its new value
   };
   const Case cases[] = {
-      {"width 70000", [](TForm5* f, TForm2*) { f->SpinEdit1->setValue(70000); }, false},
-      {"height -5", [](TForm5* f, TForm2*) { f->SpinEdit2->setValue(-5); }, true},
-      {"y -1", [](TForm5* f, TForm2*) { f->SpinEdit4->setValue(-1); }, true},
+      {"width 70000", [](TForm5* form5, TForm2*) { form5->SpinEdit1->setValue(70000); }, false},
+      {"height -5", [](TForm5* form5, TForm2*) { form5->SpinEdit2->setValue(-5); }, true},
+      {"y -1", [](TForm5* form5, TForm2*) { form5->SpinEdit4->setValue(-1); }, true},
       {"a font above 255 points", [](TForm5*, TForm2* p) { p->ListBox1->setFont(QFont(QStringLiteral("Arial"), 300)); },
        false},
   };
