@@ -25,6 +25,7 @@
 #include "playlist/find_dialog.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_file.h"
+#include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 
 namespace {
@@ -80,8 +81,7 @@ PlaylistEntries entries() {
 }
 
 void fill(TForm2* form, const PlaylistEntries& e) {
-  form->ListBox1->setItems(e.paths);
-  form->ListBox2->setItems(e.descriptions);
+  form->Playlist->setEntries(e.paths, e.descriptions);
   QCoreApplication::processEvents();
 }
 
@@ -141,7 +141,6 @@ void BM_FindLastEntry(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     w.form->ListBox1->selectRows({0});
-    w.form->ListBox2->selectRows({0});
     w.form->FindDialog1->setFindText(QStringLiteral("ONE TO FIND"));
     state.ResumeTiming();
     w.form->FindDialog1Find();
@@ -164,7 +163,6 @@ void BM_DeleteScattered(benchmark::State& state) {
     state.PauseTiming();
     fill(w.form, e);
     w.form->ListBox1->selectRows(rows);
-    w.form->ListBox2->selectRows(rows);
     QCoreApplication::processEvents();
     state.ResumeTiming();
     w.form->SpeedButton5Click();
@@ -182,7 +180,6 @@ void BM_MoveStepOfABlock(benchmark::State& state) {
   std::vector<int> block;
   for (int i = 30000; i < 31000; ++i) block.push_back(i);
   w.form->ListBox1->selectRows(block);
-  w.form->ListBox2->selectRows(block);
   QCoreApplication::processEvents();
   for (auto _ : state) {
     w.form->Button8MouseDown();  // the step's own event processing draws it

@@ -39,14 +39,14 @@ SelectionBounds selectionBounds(const ListBox& list) {
   return b;
 }
 
-QString itemAt(const QStringList& lines, int i) { return i >= 0 && i < lines.size() ? lines[i] : QString(); }
+QString itemAt(const ListBox& list, int i) { return i >= 0 && i < list.count() ? list.item(i) : QString(); }
 
 MprisTrack entryTrack(const TForm2& form2, int index) {
   MprisTrack t;
   t.kind = MprisTrack::Kind::Entry;
   t.index = index;
-  t.path = itemAt(form2.ListBox1->items(), index);
-  t.title = itemAt(form2.ListBox2->items(), index);
+  t.path = itemAt(*form2.ListBox1, index);
+  t.title = itemAt(*form2.ListBox2, index);
   return t;
 }
 
@@ -58,7 +58,7 @@ bool argumentInPlay(const QuorinApp& app, int count) {
   if (count == 0) return true;
   const QString argument = app.firstArgument();
   if (f1.Label1->text() != argument) return false;
-  return itemAt(app.Form2->ListBox2->items(), f1.CurrentIndex) != argument ||
+  return itemAt(*app.Form2->ListBox2, f1.CurrentIndex) != argument ||
          f1.CurrentIndex < 0 || f1.CurrentIndex >= count;
 }
 

@@ -18,12 +18,11 @@ namespace {
 
 bool loopMode(const TForm1& f) { return f.SpeedButton1->isChecked(); }
 
-// Selecting a line puts the caret on it too, as a list box's own selection does.
+// Selecting a line puts the caret on it too, as a list box's own selection
+// does. The lists share the selection; each has its own caret.
 void selectOnly(TForm2& list, int i) {
-  for (ListBox* box : {list.ListBox1, list.ListBox2}) {
-    box->selectRows({i});
-    box->setItemIndex(i);
-  }
+  list.ListBox1->selectRows({i});
+  for (ListBox* box : {list.ListBox1, list.ListBox2}) box->setItemIndex(i);
 }
 
 // The steps of taking up the entry at CurrentIndex. False when its file is
@@ -159,11 +158,9 @@ void TForm1::SpeedButton4Click() {
   if (CurrentIndex == 0) return;
   TForm2& list = *app.Form2;
   // Other selected entries keep their selection.
-  for (ListBox* box : {list.ListBox1, list.ListBox2}) {
-    box->setSelected(CurrentIndex - 1, true);
-    box->setItemIndex(CurrentIndex - 1);
-  }
-  for (ListBox* box : {list.ListBox1, list.ListBox2}) box->setSelected(CurrentIndex, false);
+  list.ListBox1->setSelected(CurrentIndex - 1, true);
+  for (ListBox* box : {list.ListBox1, list.ListBox2}) box->setItemIndex(CurrentIndex - 1);
+  list.ListBox1->setSelected(CurrentIndex, false);
   --CurrentIndex;
   PlayCurrentEntry();
 }

@@ -11,6 +11,7 @@
 #include "playlist/list_box.h"
 #include "playlist/open_dialog.h"
 #include "playlist/playlist_file.h"
+#include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 
 namespace {
@@ -59,17 +60,14 @@ void TForm2::ReadPlaylistFile(const QString& path) {
   ListBox3.clear();
   setWindowTitle(QStringLiteral("Quorin - PlayList - ") + fileNameOnly(path));
   PlaylistFileName = path;
-  ListBox1->setItems(std::move(entries.paths));
-  ListBox2->setItems(std::move(entries.descriptions));
-  if (entryCount() > 0) {
-    ListBox1->selectRows({0});
-    ListBox2->selectRows({0});
-  }
+  Playlist->setEntries(entries.paths, entries.descriptions, entries.encoding);
+  if (entryCount() > 0) ListBox1->selectRows({0});
   PlaylistChanged = 0;
 }
 
 void TForm2::WritePlaylistFile(const QString& path) {
-  const QByteArray bytes = playlist_file::write(ListBox1->items(), ListBox2->items());
+  const QByteArray bytes = playlist_file::write(Playlist->texts(PlaylistModel::PathColumn),
+                                                Playlist->texts(PlaylistModel::DescriptionColumn));
   // A failed write leaves the old file as it was.
   if (saveWholeFile(path, bytes)) throw errors::cannotCreateFile(path);
 }
@@ -146,8 +144,7 @@ void TForm2::SpeedButton3Click() {
 
 void TForm2::SpeedButton9Click() {
   if (PlaylistChanged == 1 && AskSaveChangedList() == int(MessageAnswer::Cancel)) return;
-  ListBox1->clear();
-  ListBox2->clear();
+  Playlist->clear();
   ListBox3.clear();
   if (app.Form1) app.Form1->Label1->clear();
   PlaylistFileName.clear();

@@ -5,9 +5,12 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "playlist/list_encoding.h"
+
 struct PlaylistEntries {
   QStringList paths;
   QStringList descriptions;  // as long as paths
+  ListEncoding encoding = ListEncoding::Utf8;  // what the file was read in
 };
 
 namespace playlist_file {

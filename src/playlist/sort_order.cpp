@@ -21,12 +21,11 @@ void runParallel(int count, Job job) {
 // sorted runs are then merged, left run first, so that equal keys keep their
 // order.
 template <class Key, class MakeMaker, class Less>
-std::vector<int> stableOrder(const QStringList& lines, MakeMaker makeMaker, Less less) {
+std::vector<int> stableOrder(int n, const std::function<QString(int)>& text, MakeMaker makeMaker, Less less) {
   struct Item {
     const Key* key;
     int index;
   };
-  const int n = int(lines.size());
   if (n < 2) return std::vector<int>(n, 0);
   const int hardware = int(std::thread::hardware_concurrency());
   const int slices = n < 4096 ? 1 : std::clamp(hardware, 1, 16);
@@ -43,7 +42,7 @@ std::vector<int> stableOrder(const QStringList& lines, MakeMaker makeMaker, Less
     std::vector<Key>& own = keys[s];
     own.reserve(end - begin);  // no reallocation: items point into it
     for (int i = begin; i < end; ++i) {
-      own.push_back(makeKey(lines.at(i)));
+      own.push_back(makeKey(text(i)));
       items[i] = Item{&own.back(), i};
     }
     std::stable_sort(items.begin() + begin, items.begin() + end, byKey);
@@ -68,21 +67,25 @@ std::vector<int> stableOrder(const QStringList& lines, MakeMaker makeMaker, Less
 
 }  // namespace
 
-std::vector<int> sortOrder(const QStringList& lines) {
+std::vector<int> sortOrder(int count, const std::function<QString(int)>& text) {
   const QLocale locale;
   if (locale.language() == QLocale::C) {
     // Code order of the case-folded text. (QCollator's sort keys would count
     // case in this locale.)
     return stableOrder<QString>(
-        lines, [] { return [](const QString& s) { return s.toCaseFolded(); }; },
+        count, text, [] { return [](QString s) { return std::move(s).toCaseFolded(); }; },
         [](const QString& a, const QString& b) { return a < b; });
   }
   return stableOrder<QCollatorSortKey>(
-      lines,
+      count, text,
       [&locale] {
         QCollator collator(locale);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         return [collator](const QString& s) { return collator.sortKey(s); };
       },
       [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
+}
+
+std::vector<int> sortOrder(const QStringList& lines) {
+  return sortOrder(int(lines.size()), [&lines](int i) { return lines.at(i); });
 }

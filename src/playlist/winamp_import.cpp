@@ -3,8 +3,8 @@
 
 #include "app/quorin_app.h"
 #include "playlist/file_bytes.h"
-#include "playlist/list_box.h"
 #include "playlist/open_dialog.h"
+#include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 #include "playlist/winamp_list.h"
 
@@ -19,8 +19,7 @@ void TForm2::SpeedButton12Click() {
   PlaylistEntries entries = winamp_list::read(readFileBytes(path));
   ListBox3.clear();
   setWindowTitle(QStringLiteral("Quorin - PlayList - ") + QFileInfo(path).fileName());
-  ListBox1->setItems(std::move(entries.paths));
+  Playlist->setEntries(entries.paths, entries.descriptions, entries.encoding);
   PlaylistFileName = path;
   OpenDialogFileName.clear();
-  ListBox2->setItems(std::move(entries.descriptions));
 }

@@ -197,7 +197,7 @@ TEST_F(PlaylistDocumentTest, SaveAsUsesThePresetNameAndMarksTheListSaved) {
   EXPECT_EQ(form->windowTitle(), QStringLiteral("QUORIN - rock.qrl"));
 
   // A later save updates that file after the question.
-  form->ListBox2->setItem(1, QStringLiteral("B"));
+  form->Playlist->setText(1, PlaylistModel::DescriptionColumn, QStringLiteral("B"));
   bed.dialogs.expectMessage(kUpdate, A::Yes);
   form->SpeedButton2->click();
   EXPECT_EQ(fileBytes(form->PlaylistFileName), QByteArray("/m/a.mp3//A\r\n/m/b.mp3//B\r\n"));
@@ -297,8 +297,7 @@ TEST_F(PlaylistDocumentTest, CyrillicListSurvivesSaveAndLoad) {
   const QString path = bed.tempPath(QStringLiteral("русский.qrl"));
   form->WritePlaylistFile(path);
   const QStringList paths = form->ListBox1->items(), descriptions = form->ListBox2->items();
-  form->ListBox1->clear();
-  form->ListBox2->clear();
+  form->Playlist->clear();
   form->ReadPlaylistFile(path);
   EXPECT_EQ(form->ListBox1->items(), paths);
   EXPECT_EQ(form->ListBox2->items(), descriptions);
@@ -340,8 +339,7 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
     paths << QStringLiteral("/new/%1.mp3").arg(i);
     descriptions << QStringLiteral("new");
   }
-  form->ListBox1->setItems(paths);
-  form->ListBox2->setItems(descriptions);
+  form->Playlist->setEntries(paths, descriptions);
   bed.dialogs.expectMessage(kUpdate, A::Yes);
   bed.dialogs.expectError(QStringLiteral("Cannot create file %1").arg(form->PlaylistFileName));
   rlimit saved{};

@@ -275,8 +275,7 @@ TEST_F(PlaylistEditingTest, SortByEqualDescriptionsKeepsThePaths) {
   form->SpeedButton13->click();
   EXPECT_EQ(form->PlaylistChanged, 0);  // an empty list is left alone
   QStringList paths{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")};
-  form->ListBox1->setItems(paths);
-  form->ListBox2->setItems(QStringList(3, QStringLiteral(" ")));
+  form->Playlist->setEntries(paths, QStringList(3, QStringLiteral(" ")));
   form->SpeedButton14->click();
   EXPECT_EQ(form->ListBox1->items(), paths);
 }
