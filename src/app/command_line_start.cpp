@@ -11,7 +11,7 @@
 
 void TForm1::StartFromCommandLine() {
   StartMode = start_mode::forArgument(app.firstArgument());
-  if (StartMode != start_mode::Media) return;
+  if (StartMode != StartMode::Media) return;
   // A media file plays at once. A failure ends the sequence without a
   // message; the steps done so far stay done. EndMargin keeps its 0, so this
   // medium plays to its end without the end rule.
@@ -24,7 +24,7 @@ void TForm1::StartFromCommandLine() {
     Timer1->start();
     StartTicks = 0;
     RxTrayIcon1->setHint(file);
-    PlayState = 2;
+    PlayState = PlayState::EntryTakenUp;
     MediaPlayer1.play();
   } catch (...) {
   }

@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/start_mode.h"
 #include "platform/tray_icon.h"
+#include "playback/play_state.h"
 
 class QComboBox;
 class QFrame;
@@ -52,10 +54,10 @@ class TForm1 : public QWidget {
   void StartFromCommandLine();    // step 5
 
   // --- run-time state ---
-  int StartMode = 0;      // 0, 111 or 777
+  ::StartMode StartMode = ::StartMode::Normal;
   int PlaylistShown = 1;  // 1 while the playlist window is meant to be visible
   QString AppDir;         // the program's folder, with a trailing '/'
-  int PlayState = 0;      // 0 idle, 2 an entry taken up
+  ::PlayState PlayState = ::PlayState::Idle;
   int CurrentIndex = 0;   // the entry in play or last played
   uint8_t EndMargin = 0;  // see Timer1Timer
   int StartTicks = 0;

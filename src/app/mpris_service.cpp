@@ -51,7 +51,7 @@ MprisState MprisService::state() const { return mpris::readState(app_, paused_);
 
 qlonglong MprisService::positionUs() const {
   const TForm1& f1 = *app_.Form1;
-  if (f1.PlayState != 2 || !f1.MediaPlayer1.isOpen()) return 0;
+  if (f1.PlayState != PlayState::EntryTakenUp || !f1.MediaPlayer1.isOpen()) return 0;
   // A property read never reaches the error box.
   try {
     return qlonglong(f1.MediaPlayer1.position()) * 1000;
@@ -246,7 +246,7 @@ bool MprisService::eventFilter(QObject* watched, QEvent* event) {
 
 void MprisService::noteToggle(bool needsEntries) {
   const TForm1& f1 = *app_.Form1;
-  const bool acted = f1.PlayState == 2 && f1.MediaPlayer1.isOpen() &&
+  const bool acted = f1.PlayState == PlayState::EntryTakenUp && f1.MediaPlayer1.isOpen() &&
                      (!needsEntries || app_.Form2->entryCount() > 0);
   if (acted) setPaused(!paused_);
   compareNow();
@@ -289,7 +289,7 @@ void MprisService::compareNow() {
   compareTimer_.stop();
   const TForm1& f1 = *app_.Form1;
   // Nothing taken up or open: the next medium starts unpaused.
-  if (f1.PlayState != 2 || !f1.MediaPlayer1.isOpen()) setPaused(false);
+  if (f1.PlayState != PlayState::EntryTakenUp || !f1.MediaPlayer1.isOpen()) setPaused(false);
   const MprisState now = state();
   const QVariantMap changed = mpris::changedProperties(published_, now);
   published_ = now;

@@ -54,7 +54,7 @@ MprisTrack entryTrack(const TForm2& form2, int index) {
 // the first command takes up an entry; the title strip tells which it is.
 bool argumentInPlay(const QuorinApp& app, int count) {
   const TForm1& f1 = *app.Form1;
-  if (f1.StartMode != 777) return false;
+  if (f1.StartMode != StartMode::Media) return false;
   if (count == 0) return true;
   const QString argument = app.firstArgument();
   if (f1.Label1->text() != argument) return false;
@@ -107,14 +107,14 @@ int barOfVolume(double volume) {
 }
 
 bool mediumInPlay(const QuorinApp& app) {
-  return app.Form1->PlayState == 2 && app.Form2->entryCount() > 0 && app.Form1->MediaPlayer1.isOpen();
+  return app.Form1->PlayState == PlayState::EntryTakenUp && app.Form2->entryCount() > 0 && app.Form1->MediaPlayer1.isOpen();
 }
 
 MprisState readState(const QuorinApp& app, bool paused) {
   const TForm1& f1 = *app.Form1;
   const TForm2& f2 = *app.Form2;
   const int count = f2.entryCount();
-  const bool taken = f1.PlayState == 2;
+  const bool taken = f1.PlayState == PlayState::EntryTakenUp;
   const bool open = f1.MediaPlayer1.isOpen();
   const SelectionBounds selected = selectionBounds(*f2.ListBox1);
 

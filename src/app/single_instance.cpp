@@ -53,7 +53,7 @@ void TForm1::OpenHandedOverFile(const QString& name) {
   TForm2* playlist = app.Form2;
   if (!playlist || !app.services.files.isPresent(name)) return;
   // Unsaved changes are not thrown away unasked; Cancel keeps them and skips the file.
-  if (playlist->PlaylistChanged == 1 && playlist->AskSaveChangedList() == int(MessageAnswer::Cancel)) return;
+  if (playlist->PlaylistChanged == PlaylistChanged::Yes && playlist->AskSaveChangedList() == MessageAnswer::Cancel) return;
   playlist->ReadPlaylistFile(name);
   playlist->OpenDialogFileName.clear();
 }

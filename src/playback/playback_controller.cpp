@@ -31,7 +31,7 @@ bool takeUpEntry(TForm1& f) {
   TForm2& list = *f.app.Form2;
   const QString path = list.ListBox1->item(f.CurrentIndex);
   f.EndMargin = end_margin::forPath(path);
-  f.PlayState = 2;
+  f.PlayState = PlayState::EntryTakenUp;
   const int count = list.entryCount();
   list.SetCounterFromCaret(list.ListBox1);
   const QString counter = list.Label1->text();  // the tray icon shows it too
@@ -118,7 +118,7 @@ void TForm1::PlayCurrentEntry() {
 void TForm1::StopPlayback() {
   Label1->clear();  // the hint stays
   if (app.Form2->entryCount() == 0) return;
-  if (PlayState == 2) {
+  if (PlayState == PlayState::EntryTakenUp) {
     SpeedButton10->setEnabled(false);
     struct Reenable {
       QToolButton* button;
@@ -130,7 +130,7 @@ void TForm1::StopPlayback() {
     // Greyed for the rest of the run; it still shows the position.
     TrackBar1->setEnabled(false);
   }
-  PlayState = 0;
+  PlayState = PlayState::Idle;
 }
 
 void TForm1::PlayNextEntry() {
@@ -147,7 +147,7 @@ void TForm1::SpeedButton8Click() {
 }
 
 void TForm1::SpeedButton9Click() {
-  if (PlayState == 2) MediaPlayer1.pauseToggle();
+  if (PlayState == PlayState::EntryTakenUp) MediaPlayer1.pauseToggle();
 }
 
 void TForm1::SpeedButton10Click() { StopPlayback(); }
@@ -176,7 +176,7 @@ void TForm1::RxTrayIcon1Click() {
 }
 
 void TForm1::RxTrayIcon2Click() {
-  if (app.Form2->entryCount() > 0 && PlayState == 2) MediaPlayer1.pauseToggle();
+  if (app.Form2->entryCount() > 0 && PlayState == PlayState::EntryTakenUp) MediaPlayer1.pauseToggle();
 }
 
 void TForm1::RxTrayIcon3Click() { StopPlayback(); }

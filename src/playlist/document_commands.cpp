@@ -62,7 +62,7 @@ void TForm2::ReadPlaylistFile(const QString& path) {
   PlaylistFileName = path;
   Playlist->setEntries(entries.paths, entries.descriptions, entries.encoding);
   if (entryCount() > 0) ListBox1->selectRows({0});
-  PlaylistChanged = 0;
+  PlaylistChanged = PlaylistChanged::No;
 }
 
 void TForm2::WritePlaylistFile(const QString& path) {
@@ -74,7 +74,7 @@ void TForm2::WritePlaylistFile(const QString& path) {
 
 bool TForm2::AskSaveBeforeLoad() {
   if (confirm(*this, QStringLiteral("Желаете сохранить PLAYLIST?"), MessageButtons::YesNo) != MessageAnswer::Yes) {
-    PlaylistChanged = 0;
+    PlaylistChanged = PlaylistChanged::No;
     return true;
   }
   if (!PlaylistFileName.isEmpty()) {
@@ -84,30 +84,30 @@ bool TForm2::AskSaveBeforeLoad() {
   } else if (!saveUnderNewName(*this, true)) {
     return false;
   }
-  PlaylistChanged = 0;
+  PlaylistChanged = PlaylistChanged::No;
   return true;
 }
 
-int TForm2::AskSaveChangedList() {
+MessageAnswer TForm2::AskSaveChangedList() {
   const MessageAnswer answer =
       confirm(*this, QStringLiteral("Cохранить измененный PLAYLIST?"), MessageButtons::YesNoCancel);
   if (answer == MessageAnswer::No) {
-    PlaylistChanged = 0;
-    return int(MessageAnswer::No);
+    PlaylistChanged = PlaylistChanged::No;
+    return MessageAnswer::No;
   }
-  if (answer != MessageAnswer::Yes) return int(MessageAnswer::Cancel);
+  if (answer != MessageAnswer::Yes) return MessageAnswer::Cancel;
   if (!PlaylistFileName.isEmpty()) {
     WritePlaylistFile(PlaylistFileName);
   } else if (!saveUnderNewName(*this, false)) {
     // Nothing was written: the caller must keep the list.
-    return int(MessageAnswer::Cancel);
+    return MessageAnswer::Cancel;
   }
-  PlaylistChanged = 0;
-  return int(MessageAnswer::Yes);
+  PlaylistChanged = PlaylistChanged::No;
+  return MessageAnswer::Yes;
 }
 
 void TForm2::SpeedButton1Click() {
-  if (PlaylistChanged == 1) {
+  if (PlaylistChanged == PlaylistChanged::Yes) {
     // This click only offers to save; the next one opens the dialog.
     AskSaveBeforeLoad();
     return;
@@ -131,7 +131,7 @@ void TForm2::SpeedButton2Click() {
   } else if (!saveUnderNewName(*this, true)) {
     return;
   }
-  PlaylistChanged = 0;
+  PlaylistChanged = PlaylistChanged::No;
 }
 
 void TForm2::SpeedButton3Click() {
@@ -139,15 +139,15 @@ void TForm2::SpeedButton3Click() {
     showListAbsent(*this);
     return;
   }
-  if (saveUnderNewName(*this, true)) PlaylistChanged = 0;
+  if (saveUnderNewName(*this, true)) PlaylistChanged = PlaylistChanged::No;
 }
 
 void TForm2::SpeedButton9Click() {
-  if (PlaylistChanged == 1 && AskSaveChangedList() == int(MessageAnswer::Cancel)) return;
+  if (PlaylistChanged == PlaylistChanged::Yes && AskSaveChangedList() == MessageAnswer::Cancel) return;
   Playlist->clear();
   ListBox3.clear();
   if (app.Form1) app.Form1->Label1->clear();
   PlaylistFileName.clear();
   setWindowTitle(QStringLiteral("Quorin - PlayList"));
-  PlaylistChanged = 0;
+  PlaylistChanged = PlaylistChanged::No;
 }

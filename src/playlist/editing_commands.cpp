@@ -91,7 +91,7 @@ bool moveStep(TForm2& form, bool up) {
 // A held move steps until the release; a press without the mouse steps once.
 void runMove(TForm2& form, int& held, bool up, bool whileHeld) {
   if (form.entryCount() == 0) return;
-  form.PlaylistChanged = 1;
+  form.PlaylistChanged = PlaylistChanged::Yes;
   held = 1;
   form.VisibleRows = visibleRows(*form.ListBox1);
   while (held == 1) {
@@ -117,7 +117,7 @@ void sortBy(TForm2& form, ListBox* keys, ListBox* other) {
   keys->setItemIndex(caret);
   keys->setTopIndex(top);
   other->setTopIndex(0);
-  form.PlaylistChanged = 1;
+  form.PlaylistChanged = PlaylistChanged::Yes;
 }
 
 // The first entry after `from` whose field holds the lower-case text.
@@ -133,7 +133,7 @@ void TForm2::SpeedButton5Click() {
   if (app.services.dialogs.message(this, kMessageTitle, QStringLiteral("Действительно удалить?"),
                                    MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes)
     return;
-  PlaylistChanged = 1;
+  PlaylistChanged = PlaylistChanged::Yes;
   const std::vector<int> rows = ListBox1->selectedRows();
   // Entry 0 never becomes the anchor.
   const auto anchor = std::find_if(rows.begin(), rows.end(), [](int r) { return r >= 1; });

@@ -66,7 +66,7 @@ void TForm3::finish() {
 void TForm3::Button1Click() {
   TForm2* form = app.Form2;
   form->setEnabled(true);
-  form->PlaylistChanged = 1;
+  form->PlaylistChanged = PlaylistChanged::Yes;
   const QString path = playlist_file::trimTrailingBlanks(Edit1->text());
   if (path != Edit1->text()) Edit1->setText(path);
   ListBox* paths = form->ListBox1;
@@ -118,7 +118,7 @@ void TForm3::SpeedButton1Click() {
   form->Playlist->appendEntries(result.files, QStringList(result.files.size(), QStringLiteral(" ")));
   Edit1->clear();
   Edit2->clear();
-  form->PlaylistChanged = 1;
+  form->PlaylistChanged = PlaylistChanged::Yes;
   finish();
 }
 

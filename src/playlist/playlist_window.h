@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include "playlist/move_button.h"
+#include "playlist/playlist_changed.h"
 
 class QFrame;
 class QItemSelectionModel;
@@ -30,6 +31,8 @@ class PlaylistModel;
 class QuorinApp;
 class FindDialog;
 
+enum class MessageAnswer;
+
 class TForm2 : public QWidget {
   Q_OBJECT
 
@@ -38,7 +41,7 @@ class TForm2 : public QWidget {
   ~TForm2() override;
 
   // --- state shared with the other windows ---
-  int PlaylistChanged = 0;   // 1: changed since loaded, saved or started anew
+  ::PlaylistChanged PlaylistChanged = ::PlaylistChanged::No;
   QString PlaylistFileName;  // the file the list was read from or last saved to
   int entryCount() const;    // the number of entries
 
@@ -60,9 +63,9 @@ class TForm2 : public QWidget {
   // True when the list may now be replaced: it was written, or the user chose
   // not to save it.
   bool AskSaveBeforeLoad();
-  // A MessageAnswer: Yes (written), No (not to be saved) or Cancel, which is
-  // also the answer when Yes was followed by a cancelled save dialog.
-  int AskSaveChangedList();
+  // Yes (written), No (not to be saved) or Cancel, which is also the answer
+  // when Yes was followed by a cancelled save dialog.
+  MessageAnswer AskSaveChangedList();
   void SpeedButton1Click();  // load
   void SpeedButton2Click();  // save
   void SpeedButton3Click();  // save as

@@ -10,7 +10,7 @@
 
 void TForm2::SpeedButton12Click() {
   // A changed list that was meant to be saved but was not stays in place.
-  if (PlaylistChanged == 1 && !AskSaveBeforeLoad()) return;
+  if (PlaylistChanged == PlaylistChanged::Yes && !AskSaveBeforeLoad()) return;
 
   // The dialog keeps the starting folder the load command last gave it.
   const QString path = showPlaylistOpenDialog(*this);

@@ -284,13 +284,13 @@ TEST_F(MprisServiceTest, QuitClosesTheMainWindowAsItsCloseBoxDoes) {
                             QStringLiteral("--dest=org.mpris.MediaPlayer2.quorin"),
                             QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Quit")};
   f()->show();
-  bed.form2()->PlaylistChanged = 1;
+  bed.form2()->PlaylistChanged = PlaylistChanged::Yes;
   bed.dialogs.expectMessage(QStringLiteral("Cохранить измененный PLAYLIST?"), MessageAnswer::Cancel);
   EXPECT_EQ(tool(QStringLiteral("dbus-send"), quit).exitCode, 0);
   EXPECT_TRUE(waitUntil([&] { return bed.dialogs.allShown(); }));
   EXPECT_TRUE(f()->isVisible()) << "Cancel keeps the program running";
 
-  bed.form2()->PlaylistChanged = 0;
+  bed.form2()->PlaylistChanged = PlaylistChanged::No;
   EXPECT_EQ(tool(QStringLiteral("dbus-send"), quit).exitCode, 0);
   EXPECT_TRUE(waitUntil([&] { return !f()->isVisible(); }));
 }

@@ -91,7 +91,7 @@ TEST_F(PlaylistWindowTest, HasItsToolStripListsAndTitle) {
   EXPECT_EQ(form->Splitter1->handleWidth(), 6);
   EXPECT_EQ(form->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
   EXPECT_EQ(form->ListBox1->font().family(), QStringLiteral("Arial"));
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
   EXPECT_TRUE(form->PlaylistFileName.isEmpty());
 }
 

@@ -53,7 +53,7 @@ TEST(HandOverReceiver, ReadsAnExistingNameAsThePlaylistAndTouchesNothingElse) {
   EXPECT_EQ(t.bed.form2()->ListBox1->selectedRows(), std::vector<int>{0});
   EXPECT_EQ(t.bed.form2()->windowTitle(), QStringLiteral("Quorin - PlayList - new.qrl"));
   EXPECT_EQ(t.bed.form2()->PlaylistFileName, name);
-  EXPECT_EQ(t.bed.form2()->PlaylistChanged, 0);
+  EXPECT_EQ(t.bed.form2()->PlaylistChanged, PlaylistChanged::No);
   EXPECT_TRUE(t.bed.form2()->OpenDialogFileName.isEmpty());
   // Playback goes on, and no window is brought forward.
   EXPECT_EQ(t.bed.media.mode, FakeMediaDevice::Mode::Playing);
@@ -83,14 +83,14 @@ TEST(HandOverReceiver, UnsavedChangesAreAskedAboutFirst) {
   for (const Case& c : {Case{MessageAnswer::Cancel, false, false}, Case{MessageAnswer::No, true, false},
                         Case{MessageAnswer::Yes, true, true}}) {
     ReceiverBed t;
-    t.bed.form2()->PlaylistChanged = 1;
+    t.bed.form2()->PlaylistChanged = PlaylistChanged::Yes;
     const QString name = t.list(QStringLiteral("new.qrl"), "/b.mp3//B\r\n");
     t.bed.dialogs.expectMessage(kSaveQuestion, c.answer);
     t.bed.form1()->OpenHandedOverFile(name);
     EXPECT_TRUE(t.bed.dialogs.allShown());
     EXPECT_EQ(t.paths(), c.replaced ? QStringList{QStringLiteral("/b.mp3")} : QStringList{QStringLiteral("/old/a.mp3")})
         << int(c.answer);
-    EXPECT_EQ(t.bed.form2()->PlaylistChanged, c.replaced ? 0 : 1) << int(c.answer);
+    EXPECT_EQ(t.bed.form2()->PlaylistChanged, c.replaced ? PlaylistChanged::No : PlaylistChanged::Yes) << int(c.answer);
     QFile saved(t.bed.tempPath(QStringLiteral("old.qrl")));
     EXPECT_EQ(saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray(),
               c.saved ? QByteArray("/old/a.mp3//Old A\r\n") : QByteArray())

@@ -35,7 +35,7 @@ class PlaylistDocumentTest : public ::testing::Test {
   }
   void fillChanged() {
     fillPlaylist(form, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}, {QStringLiteral("/m/b.mp3"), QStringLiteral("")}});
-    form->PlaylistChanged = 1;
+    form->PlaylistChanged = PlaylistChanged::Yes;
   }
   QStringList folderEntries() const {
     return QDir(bed.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -56,7 +56,7 @@ TEST_F(PlaylistDocumentTest, ReadReplacesBothListsAndSelectsTheFirstEntry) {
   EXPECT_EQ(form->ListBox1->itemIndex(), 0);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList - rock.qrl"));
   EXPECT_EQ(form->PlaylistFileName, path);
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
 
   form->ReadPlaylistFile(bed.writeFile(QStringLiteral("empty.qrl"), "\r\n   \r\nnothing"));
   EXPECT_EQ(form->entryCount(), 0);
@@ -73,7 +73,7 @@ TEST_F(PlaylistDocumentTest, FileThatCannotBeOpenedLeavesTheListAsItWas) {
     EXPECT_EQ(form->entryCount(), 2);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList"));
     EXPECT_EQ(form->PlaylistFileName, QStringLiteral("/m/old.qrl"));
-    EXPECT_EQ(form->PlaylistChanged, 1);
+    EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
   }
 }
 
@@ -82,7 +82,7 @@ TEST_F(PlaylistDocumentTest, LoadOffersToSaveFirstThenOpensOnTheNextClick) {
   bed.app->settings.setPlaylistFolder(bed.dir.path());
   bed.dialogs.expectMessage(kWantSave, A::No);
   form->SpeedButton1->click();
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
   EXPECT_TRUE(bed.dialogs.fileRequests.empty());
   ASSERT_EQ(bed.dialogs.messages.size(), 1u);
   EXPECT_EQ(bed.dialogs.messages[0].buttons, MessageButtons::YesNo);
@@ -144,7 +144,7 @@ TEST(PlaylistDocumentCases, SaveAndLoadPromptWriteOnlyWhatWasAskedFor) {
     ASSERT_TRUE(caseBed.create());
     TForm2* f = caseBed.form2();
     fillPlaylist(f, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}, {QStringLiteral("/m/b.mp3"), QString()}});
-    f->PlaylistChanged = 1;
+    f->PlaylistChanged = PlaylistChanged::Yes;
     const QString old = caseBed.tempPath(QStringLiteral("old.qrl"));
     if (c.hasName) f->PlaylistFileName = old;
 
@@ -168,7 +168,7 @@ TEST(PlaylistDocumentCases, SaveAndLoadPromptWriteOnlyWhatWasAskedFor) {
     } else {
       EXPECT_TRUE(files.isEmpty()) << files.join(QLatin1Char(' ')).toStdString();
     }
-    EXPECT_EQ(f->PlaylistChanged, c.changed);
+    EXPECT_EQ(int(f->PlaylistChanged), c.changed);
     EXPECT_EQ(f->windowTitle(), QString::fromUtf8(c.title));
     if (dialogShown) {
       const FileDialogRequest& save = caseBed.dialogs.fileRequests.at(0);
@@ -186,14 +186,14 @@ TEST_F(PlaylistDocumentTest, SaveAsUsesThePresetNameAndMarksTheListSaved) {
   bed.dialogs.expectSave({});
   form->SpeedButton3->click();
   EXPECT_EQ(bed.dialogs.fileRequests.at(0).fileName, form->PlaylistFileName);
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
   EXPECT_TRUE(folderEntries().isEmpty());
 
   // Confirming the preset name writes that file, not rock.qrl.qrl.
   bed.dialogs.expectSave({bed.tempPath(QStringLiteral("rock.qrl"))});
   form->SpeedButton3->click();
   EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("rock.qrl")});
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("QUORIN - rock.qrl"));
 
   // A later save updates that file after the question.
@@ -204,13 +204,13 @@ TEST_F(PlaylistDocumentTest, SaveAsUsesThePresetNameAndMarksTheListSaved) {
 }
 
 TEST_F(PlaylistDocumentTest, SaveCommandsRefuseAnEmptyList) {
-  form->PlaylistChanged = 1;
+  form->PlaylistChanged = PlaylistChanged::Yes;
   for (QToolButton* button : {form->SpeedButton2, form->SpeedButton3}) {
     bed.dialogs.expectMessage(kAbsent);
     button->click();
     EXPECT_EQ(bed.dialogs.messages.back().buttons, MessageButtons::Ok);
     EXPECT_EQ(bed.dialogs.messages.back().icon, MessageIcon::None);
-    EXPECT_EQ(form->PlaylistChanged, 1);
+    EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
   }
 }
 
@@ -223,14 +223,14 @@ TEST(PlaylistDocumentCases, NewListAsksAndKeepsTheListUnlessItMayGo) {
     QString choice;     // save dialog answer
     bool emptied;       // the list is gone afterwards
     const char* written;
-    int result;         // what AskSaveChangedList answered
+    A result;           // what AskSaveChangedList answered
   };
   const Case cases[] = {
-      {"Cancel", true, A::Cancel, false, {}, false, nullptr, int(A::Cancel)},
-      {"No", true, A::No, false, {}, true, nullptr, int(A::No)},
-      {"Yes with a name", true, A::Yes, false, {}, true, "old.qrl", int(A::Yes)},
-      {"Yes, new name", false, A::Yes, true, QStringLiteral("mix"), true, "mix.qrl", int(A::Yes)},
-      {"Yes, dialog cancelled", false, A::Yes, true, {}, false, nullptr, int(A::Cancel)},
+      {"Cancel", true, A::Cancel, false, {}, false, nullptr, A::Cancel},
+      {"No", true, A::No, false, {}, true, nullptr, A::No},
+      {"Yes with a name", true, A::Yes, false, {}, true, "old.qrl", A::Yes},
+      {"Yes, new name", false, A::Yes, true, QStringLiteral("mix"), true, "mix.qrl", A::Yes},
+      {"Yes, dialog cancelled", false, A::Yes, true, {}, false, nullptr, A::Cancel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,7 +240,7 @@ TEST(PlaylistDocumentCases, NewListAsksAndKeepsTheListUnlessItMayGo) {
       ASSERT_TRUE(caseBed.create());
       TForm2* f = caseBed.form2();
       fillPlaylist(f, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}, {QStringLiteral("/m/b.mp3"), QString()}});
-      f->PlaylistChanged = 1;
+      f->PlaylistChanged = PlaylistChanged::Yes;
       f->setWindowTitle(QStringLiteral("Quorin - PlayList - old.qrl"));
       caseBed.form1()->Label1->setText(QStringLiteral("Song"));
       const QString old = caseBed.tempPath(QStringLiteral("old.qrl"));
@@ -253,14 +253,14 @@ TEST(PlaylistDocumentCases, NewListAsksAndKeepsTheListUnlessItMayGo) {
         EXPECT_EQ(caseBed.dialogs.messages.at(0).buttons, MessageButtons::YesNoCancel);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Quorin - PlayList - old.qrl"));  // the prompt sets no title
         EXPECT_EQ(f->entryCount(), 2);
-        EXPECT_EQ(f->PlaylistChanged, c.result == int(A::Cancel) ? 1 : 0);
+        EXPECT_EQ(f->PlaylistChanged, c.result == A::Cancel ? PlaylistChanged::Yes : PlaylistChanged::No);
       } else {
         f->SpeedButton9->click();
         EXPECT_EQ(f->entryCount(), c.emptied ? 0 : 2);
         EXPECT_EQ(f->ListBox2->count(), c.emptied ? 0 : 2);
         EXPECT_EQ(f->windowTitle(), c.emptied ? QStringLiteral("Quorin - PlayList") : QStringLiteral("Quorin - PlayList - old.qrl"));
         EXPECT_EQ(f->PlaylistFileName.isEmpty(), c.emptied || !c.hasName);
-        EXPECT_EQ(f->PlaylistChanged, c.emptied ? 0 : 1);
+        EXPECT_EQ(f->PlaylistChanged, c.emptied ? PlaylistChanged::No : PlaylistChanged::Yes);
         EXPECT_EQ(caseBed.form1()->Label1->text().isEmpty(), c.emptied);
       }
       const QStringList files = QDir(caseBed.dir.path()).entryList(QDir::Files);
@@ -283,10 +283,10 @@ TEST_F(PlaylistDocumentTest, UnchangedNewListAsksNothing) {
 }
 
 TEST_F(PlaylistDocumentTest, PromptSavesAnEmptyListAsAnEmptyFile) {
-  form->PlaylistChanged = 1;
+  form->PlaylistChanged = PlaylistChanged::Yes;
   form->PlaylistFileName = bed.writeFile(QStringLiteral("old.qrl"), "a//b\r\n");
   bed.dialogs.expectMessage(kSaveChanged, A::Yes);
-  EXPECT_EQ(form->AskSaveChangedList(), int(A::Yes));
+  EXPECT_EQ(form->AskSaveChangedList(), A::Yes);
   EXPECT_EQ(fileBytes(form->PlaylistFileName), QByteArray());
   EXPECT_TRUE(QFile::exists(form->PlaylistFileName));
 }
@@ -317,7 +317,7 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
     bed.dialogs.expectError(QStringLiteral("Cannot create file %1").arg(written));
     form->SpeedButton3->click();
     EXPECT_EQ(form->PlaylistFileName, written);  // set before the write, as the command does
-    EXPECT_EQ(form->PlaylistChanged, 1);
+    EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList"));
     form->PlaylistFileName.clear();
   }
@@ -328,7 +328,7 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
   bed.dialogs.expectError(QStringLiteral("Cannot create file /proc/quorin-list.qrl"));
   form->SpeedButton9->click();
   EXPECT_EQ(form->entryCount(), 2);
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
 
   // A write that fails midway: the file-size limit stops the new file's bytes
   // after the first kilobyte.
@@ -352,7 +352,7 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(fileBytes(form->PlaylistFileName), oldBytes);
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
   EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("old.qrl"), QStringLiteral("plain")}));  // no temporary left
 }
 
@@ -373,11 +373,11 @@ TEST_F(PlaylistDocumentTest, WinampImportReadsEveryLineAsAPath) {
   EXPECT_EQ(form->ListBox1->itemIndex(), 0);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList - mix.m3u"));
   EXPECT_EQ(form->PlaylistFileName, list);
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
   EXPECT_TRUE(form->OpenDialogFileName.isEmpty());
 
   // Saved back after the question, in the playlist format.
-  form->PlaylistChanged = 1;
+  form->PlaylistChanged = PlaylistChanged::Yes;
   bed.dialogs.expectMessage(kUpdate, A::Yes);
   form->SpeedButton2->click();
   EXPECT_EQ(fileBytes(list), QByteArray("#EXTM3U// \r\n  /m/a.mp3 // \r\n// \r\nb.mp3// \r\n"));
@@ -405,7 +405,7 @@ TEST(PlaylistDocumentCases, WinampImportAfterThePrompt) {
     ASSERT_TRUE(caseBed.create());
     TForm2* f = caseBed.form2();
     fillPlaylist(f, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}, {QStringLiteral("/m/b.mp3"), QString()}});
-    f->PlaylistChanged = 1;
+    f->PlaylistChanged = PlaylistChanged::Yes;
     f->PlaylistFileName = caseBed.tempPath(QStringLiteral("old.qrl"));
     const QString one = caseBed.writeFile(QStringLiteral("one.m3u"), "/m/z.mp3\n");
     caseBed.dialogs.expectMessage(kWantSave, c.answers[0]);
@@ -415,7 +415,7 @@ TEST(PlaylistDocumentCases, WinampImportAfterThePrompt) {
     EXPECT_TRUE(caseBed.dialogs.allShown());
     EXPECT_EQ(f->entryCount(), c.entries);
     EXPECT_EQ(f->ListBox2->count(), c.entries);
-    EXPECT_EQ(f->PlaylistChanged, c.changed);
+    EXPECT_EQ(int(f->PlaylistChanged), c.changed);
   }
 }
 

@@ -80,7 +80,7 @@ TEST_F(PlaylistEditingTest, DeleteRemovesTheSelectionAndSelectsByTheAnchor) {
     fill(c.count);
     select(c.selection);
     form->DeleteAnchor = c.anchorBefore;
-    form->PlaylistChanged = 0;
+    form->PlaylistChanged = PlaylistChanged::No;
     form->Label1->setText(QStringLiteral("9/9"));
     bed.dialogs.expectMessage(QStringLiteral("Действительно удалить?"), A::Yes);
     form->SpeedButton5->click();
@@ -93,7 +93,7 @@ TEST_F(PlaylistEditingTest, DeleteRemovesTheSelectionAndSelectsByTheAnchor) {
       EXPECT_EQ(form->ListBox2->itemIndex(), c.selectedAfter[0]);
     }
     EXPECT_EQ(form->DeleteAnchor, c.anchorAfter);
-    EXPECT_EQ(form->PlaylistChanged, 1);
+    EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
     EXPECT_EQ(form->Label1->text(), QStringLiteral("9/9"));
   }
 }
@@ -104,7 +104,7 @@ TEST_F(PlaylistEditingTest, DeleteAnsweredNoChangesNothing) {
   bed.dialogs.expectMessage(QStringLiteral("Действительно удалить?"), A::No);
   form->SpeedButton5->click();
   EXPECT_EQ(order(), (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
   EXPECT_EQ(form->DeleteAnchor, 0);
 }
 
@@ -135,7 +135,7 @@ TEST_F(PlaylistEditingTest, HeldMoveStepsUntilReleasedOrAtTheEnd) {
     fill(6);
     select(c.selection);
     form->Label1->clear();
-    form->PlaylistChanged = 0;
+    form->PlaylistChanged = PlaylistChanged::No;
     bed.sleeper.sleeps.clear();
     bed.sleeper.onSleep = [&](int) {
       if (c.releaseAfter > 0 && int(bed.sleeper.sleeps.size()) == c.releaseAfter)
@@ -146,7 +146,7 @@ TEST_F(PlaylistEditingTest, HeldMoveStepsUntilReleasedOrAtTheEnd) {
     EXPECT_EQ(selected(), c.selectedAfter);
     EXPECT_EQ(form->Label1->text(), QString::fromUtf8(c.counter));
     EXPECT_EQ(bed.sleeper.sleeps, std::vector<int>(c.sleeps, 50));
-    EXPECT_EQ(form->PlaylistChanged, 1);
+    EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
     // A move that ends by itself leaves its flag set until the release.
     EXPECT_EQ(c.up ? form->MoveUpHeld : form->MoveDownHeld, c.releaseAfter > 0 ? 0 : 1);
   }
@@ -155,7 +155,7 @@ TEST_F(PlaylistEditingTest, HeldMoveStepsUntilReleasedOrAtTheEnd) {
 TEST_F(PlaylistEditingTest, MoveOnAnEmptyListDoesNothing) {
   form->Button8MouseDown();
   form->Button9MouseDown();
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
   EXPECT_EQ(form->MoveUpHeld, 0);
   EXPECT_TRUE(bed.sleeper.sleeps.empty());
 }
@@ -225,9 +225,9 @@ TEST_F(PlaylistEditingTest, SortKeepsEachDescriptionWithItsPath) {
   EXPECT_EQ(form->ListBox2->selectedCount(), 0);
   EXPECT_EQ(form->ListBox1->itemIndex(), 3);
   EXPECT_EQ(form->ListBox2->itemIndex(), 0);
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
 
-  form->PlaylistChanged = 0;
+  form->PlaylistChanged = PlaylistChanged::No;
   form->ListBox2->setItemIndex(2);
   form->SpeedButton14->click();
   EXPECT_EQ(form->ListBox2->items(),
@@ -236,7 +236,7 @@ TEST_F(PlaylistEditingTest, SortKeepsEachDescriptionWithItsPath) {
                                                   QStringLiteral("A.mp3"), QStringLiteral("a.mp3")}));
   EXPECT_EQ(form->ListBox2->itemIndex(), 2);
   EXPECT_EQ(form->ListBox1->itemIndex(), 0);
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
 }
 
 TEST_F(PlaylistEditingTest, SortKeepsTheTopLineOfTheSortedListOnly) {
@@ -273,7 +273,7 @@ TEST_F(PlaylistEditingTest, SortFollowsTheLanguageOfTheLocale) {
 TEST_F(PlaylistEditingTest, SortByEqualDescriptionsKeepsThePaths) {
   fill(0);
   form->SpeedButton13->click();
-  EXPECT_EQ(form->PlaylistChanged, 0);  // an empty list is left alone
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);  // an empty list is left alone
   QStringList paths{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")};
   form->Playlist->setEntries(paths, QStringList(3, QStringLiteral(" ")));
   form->SpeedButton14->click();
