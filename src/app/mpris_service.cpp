@@ -61,7 +61,7 @@ qlonglong MprisService::positionUs() const {
 }
 
 void MprisService::request(Command command) {
-  QMetaObject::invokeMethod(this, [this, command] { run(command); }, Qt::QueuedConnection);
+  app_.outside.post(this, [this, command] { run(command); });
 }
 
 void MprisService::run(Command command) {
@@ -106,7 +106,7 @@ void MprisService::run(Command command) {
 }
 
 void MprisService::requestSeek(qlonglong offsetUs) {
-  QMetaObject::invokeMethod(
+  app_.outside.post(
       this,
       [this, offsetUs] {
         if (!mpris::mediumInPlay(app_)) return;
@@ -124,12 +124,11 @@ void MprisService::requestSeek(qlonglong offsetUs) {
           return;
         }
         seekTo(target);
-      },
-      Qt::QueuedConnection);
+      });
 }
 
 void MprisService::requestSetPosition(const QString& trackId, qlonglong positionUs) {
-  QMetaObject::invokeMethod(
+  app_.outside.post(
       this,
       [this, trackId, positionUs] {
         if (!mpris::mediumInPlay(app_) || positionUs < 0) return;
@@ -139,8 +138,7 @@ void MprisService::requestSetPosition(const QString& trackId, qlonglong position
         if (!app_.services.errors.run([&] { length = app_.Form1->MediaPlayer1.length(); })) return;
         if (positionUs / 1000 > length) return;
         seekTo(positionUs / 1000);
-      },
-      Qt::QueuedConnection);
+      });
 }
 
 void MprisService::seekTo(int64_t targetMs) {
@@ -164,7 +162,7 @@ void MprisService::seekTo(int64_t targetMs) {
 
 void MprisService::requestVolume(double volume) {
   if (std::isnan(volume)) return;
-  QMetaObject::invokeMethod(
+  app_.outside.post(
       this,
       [this, volume] {
         QSlider* bar = app_.Form1->TrackBar2;
@@ -173,8 +171,7 @@ void MprisService::requestVolume(double volume) {
         // Moving the bar runs its change handling, which sets the mixer.
         app_.services.errors.run([&] { bar->setValue(mpris::barOfVolume(volume)); });
         compareNow();
-      },
-      Qt::QueuedConnection);
+      });
 }
 
 void MprisService::observeWindows() {

@@ -36,8 +36,9 @@ bool TForm1::CheckSingleInstance() {
   if (channel->claimFirstInstance()) {
     ErrorReport& errors = app.services.errors;
     channel->serve(HandOverHandlers{
-        // Hand-overs wait until every window exists.
-        [this] { return app.AboutBox != nullptr; },
+        // Hand-overs wait until every window exists, and while a held move
+        // runs (its event processing would read a new list in under it).
+        [this] { return app.AboutBox != nullptr && !app.outside.held(); },
         [this, &errors] { errors.run([this] { BringForward(); }); },
         [this, &errors](const QString& name) { errors.run([this, &name] { OpenHandedOverFile(name); }); },
     });

@@ -94,6 +94,9 @@ void runMove(TForm2& form, int& held, bool up, bool whileHeld) {
   form.PlaylistChanged = PlaylistChanged::Yes;
   held = 1;
   form.VisibleRows = visibleRows(*form.ListBox1);
+  // The loop's event processing must not let a hand-over or a remote command
+  // replace or step the list under the move: they wait until it ends.
+  const OutsideCommands::Hold outsideWaits(form.app.outside);
   while (held == 1) {
     if (!moveStep(form, up) || !whileHeld) return;
     // Pending events run here: the button's release, timer ticks, keys.

@@ -174,6 +174,34 @@ TEST_F(MprisServiceTest, NextAndPreviousDoNothingWhereTheListEnds) {
   EXPECT_EQ(bed.media.calls.back(), QStringLiteral("play"));
 }
 
+TEST_F(MprisServiceTest, ACommandDuringAHeldMoveWaitsForTheMoveToEnd) {
+  std::vector<std::pair<QString, QString>> entries;
+  for (int i = 0; i < 5; ++i)
+    entries.emplace_back(QStringLiteral("/music/track %1.mp3").arg(i), QStringLiteral("Track %1").arg(i));
+  fillPlaylist(bed.form2(), entries);
+  bed.form2()->ListBox1->selectRows({0});
+  command({QStringLiteral("play")});
+  ASSERT_EQ(bed.media.openFile, QStringLiteral("/music/track 0.mp3"));
+
+  // "next" comes in while the last entry is being moved up, three steps.
+  TForm2* list = bed.form2();
+  list->ListBox1->selectRows({4});
+  QStringList playingBetweenSteps;
+  bed.sleeper.onSleep = [&](int) {
+    if (bed.sleeper.sleeps.size() == 1) service->request(MprisService::Command::Next);
+    playingBetweenSteps << bed.media.openFile;
+    if (bed.sleeper.sleeps.size() == 3) list->Button8MouseUp();
+  };
+  list->Button8MouseDown();
+  EXPECT_EQ(playingBetweenSteps, QStringList(3, QStringLiteral("/music/track 0.mp3")));
+  EXPECT_EQ(list->ListBox1->selectedRows(), std::vector<int>{1}) << "the move stepped what it started with";
+
+  // Afterwards it runs, from the selection the move left.
+  processPending();
+  EXPECT_EQ(f()->CurrentIndex, 2);
+  EXPECT_EQ(bed.media.openFile, QStringLiteral("/music/track 1.mp3"));
+}
+
 TEST_F(MprisServiceTest, PositionIsReadAndSetOnlyForAnOpenMedium) {
   command({QStringLiteral("position"), QStringLiteral("3")});
   EXPECT_EQ(bed.media.currentPosition, 0) << "nothing is open: the jump does nothing";

@@ -98,6 +98,54 @@ TEST(HandOverReceiver, UnsavedChangesAreAskedAboutFirst) {
   }
 }
 
+// Serves hand-overs as the real channel does: a message waits while the
+// receiver is not ready for it.
+class HeldChannel : public InstanceChannel {
+ public:
+  bool claimFirstInstance() override { return true; }
+  void serve(HandOverHandlers h) override { handlers = std::move(h); }
+  void handOver(const QStringList&) override {}
+  bool deliver(const QString& name) {
+    if (!handlers.ready()) return false;
+    handlers.openFile(name);
+    return true;
+  }
+  HandOverHandlers handlers;
+};
+
+TEST(HandOverReceiver, WaitsWhileAHeldMoveRunsAndThenReadsTheList) {
+  HeldChannel channel;
+  TestBed bed;
+  bed.services->instance = &channel;
+  bed.writeZeroSettingsFile();
+  ASSERT_TRUE(bed.create());
+  TForm2* form = bed.form2();
+  fillPlaylist(form, {{QStringLiteral("/a"), QStringLiteral("A")}, {QStringLiteral("/b"), QStringLiteral("B")},
+                      {QStringLiteral("/c"), QStringLiteral("C")}, {QStringLiteral("/d"), QStringLiteral("D")}});
+  form->ListBox1->selectRows({3});
+  const QString name = bed.writeFile(QStringLiteral("new.qrl"), "/new.mp3//New\r\n");
+  bed.files.present.insert(name);
+
+  // A second start hands the list over between the steps of a held move.
+  std::vector<bool> delivered;
+  bed.sleeper.onSleep = [&](int) {
+    delivered.push_back(channel.deliver(name));
+    if (delivered.size() == 2) form->Button8MouseUp();
+  };
+  form->Button8MouseDown();
+  EXPECT_EQ(delivered, (std::vector<bool>{false, false}));
+  // The move went on over the list it started with.
+  EXPECT_EQ(form->ListBox1->items(),
+            (QStringList{QStringLiteral("/a"), QStringLiteral("/d"), QStringLiteral("/b"), QStringLiteral("/c")}));
+  EXPECT_EQ(form->ListBox1->selectedRows(), std::vector<int>{1});
+
+  // Once the move ended the hand-over goes ahead, asking about the moved list first.
+  bed.dialogs.expectMessage(kSaveQuestion, MessageAnswer::No);
+  ASSERT_TRUE(channel.deliver(name));
+  EXPECT_TRUE(bed.dialogs.allShown());
+  EXPECT_EQ(form->ListBox1->items(), QStringList{QStringLiteral("/new.mp3")});
+}
+
 TEST(HandOverMessages, RoundTripAndMalformedPayloads) {
   const QString longName = QStringLiteral("/") + QString(200000, QChar(u'я'));
   for (const QString& text : {QString(), QStringLiteral("/music/list.qrl"), longName}) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -177,6 +178,42 @@ TEST_F(PlaylistEditingTest, ReleaseOfTheButtonIsSeenBetweenSteps) {
   EXPECT_EQ(selected(), Rows{5});
   EXPECT_EQ(form->MoveUpHeld, 0);
   EXPECT_EQ(bed.sleeper.sleeps, std::vector<int>{50});
+}
+
+TEST_F(PlaylistEditingTest, APressWithoutTheMouseIsOneStepAndTheMouseHoldsTheMove) {
+  bed.app->showMainWindow();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  fill(40);
+  select({0});
+  // A screen reader's press: the button goes down and comes up by itself.
+  QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form->Button9);
+  ASSERT_TRUE(button && button->actionInterface());
+  button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->MoveDownHeld == 0 && !form->Button9->isDown(); }, 10000));
+  std::vector<int> expected(40);
+  for (int i = 0; i < 40; ++i) expected[size_t(i)] = i;
+  std::swap(expected[0], expected[1]);
+  EXPECT_EQ(order(), expected);
+  EXPECT_EQ(selected(), Rows{1});
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("2/40"));
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
+  EXPECT_TRUE(bed.sleeper.sleeps.empty());
+
+  // Held with the mouse it steps until the release comes: let go during the
+  // third wait, seen after the fourth step.
+  const QPoint centre = form->Button9->rect().center();
+  bed.sleeper.onSleep = [&](int) {
+    if (bed.sleeper.sleeps.size() != 3) return;
+    QCoreApplication::postEvent(form->Button9, new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                               form->Button9->mapToGlobal(centre), Qt::LeftButton,
+                                                               Qt::NoButton, Qt::NoModifier));
+  };
+  QTest::mousePress(form->Button9, Qt::LeftButton, {}, centre);
+  EXPECT_EQ(selected(), Rows{5});
+  EXPECT_EQ(form->ListBox1->item(5), QStringLiteral("p0"));
+  EXPECT_EQ(bed.sleeper.sleeps, std::vector<int>(4, 50));
+  EXPECT_EQ(form->MoveDownHeld, 0);
 }
 
 TEST_F(PlaylistEditingTest, MoveScrollsBothListsToTheReferenceRow) {
