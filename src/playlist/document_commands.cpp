@@ -66,8 +66,11 @@ void TForm2::ReadPlaylistFile(const QString& path) {
 }
 
 void TForm2::WritePlaylistFile(const QString& path) {
-  const QByteArray bytes = playlist_file::write(Playlist->texts(PlaylistModel::PathColumn),
-                                                Playlist->texts(PlaylistModel::DescriptionColumn));
+  // A list held as UTF-8 and written as UTF-8 goes out without decoding every entry.
+  const QByteArray bytes = Playlist->encoding() == ListEncoding::Utf8
+                               ? playlist_file::writeUtf8(Playlist->store())
+                               : playlist_file::write(Playlist->texts(PlaylistModel::PathColumn),
+                                                      Playlist->texts(PlaylistModel::DescriptionColumn));
   // A failed write leaves the old file as it was.
   if (saveWholeFile(path, bytes)) throw errors::cannotCreateFile(path);
 }

@@ -1,6 +1,8 @@
 // Delete, move up and down, sort, find and font.
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 
 #include "app/quorin_app.h"
@@ -9,6 +11,7 @@
 #include "platform/sleeper.h"
 #include "playlist/find_dialog.h"
 #include "playlist/list_box.h"
+#include "playlist/parallel_slices.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 #include "playlist/sort_order.h"
@@ -123,11 +126,33 @@ void sortBy(TForm2& form, ListBox* keys, ListBox* other) {
   form.PlaylistChanged = PlaylistChanged::Yes;
 }
 
-// The first entry after `from` whose field holds the lower-case text.
+// The first entry after `from` whose field holds the lower-case text. Long
+// lists are searched in slices at once; a slice stops once an earlier one has
+// found a match.
 int findAfter(const EntryStore& store, EntryField field, int from, const QString& lowerText) {
-  QString scratch;
-  for (int i = from + 1; i < store.count(); ++i)
-    if (store.view(i, field, scratch).contains(lowerText, Qt::CaseInsensitive)) return i;
+  const int first = from + 1;
+  const int n = store.count() - first;
+  if (n <= 0) return -1;
+  const int slices = parallel::slicesFor(n);
+  const int width = (n + slices - 1) / slices;
+  std::vector<int> found(size_t(slices), -1);
+  std::atomic<int> earliest{INT_MAX};
+  parallel::run(slices, [&](int s) {
+    QString scratch;
+    const int begin = first + s * width;
+    const int end = std::min(store.count(), begin + width);
+    for (int i = begin; i < end; ++i) {
+      if (earliest.load(std::memory_order_relaxed) < begin) return;
+      if (!store.view(i, field, scratch).contains(lowerText, Qt::CaseInsensitive)) continue;
+      found[size_t(s)] = i;
+      int seen = earliest.load();
+      while (i < seen && !earliest.compare_exchange_weak(seen, i)) {
+      }
+      return;
+    }
+  });
+  for (int i : found)
+    if (i >= 0) return i;
   return -1;
 }
 }  // namespace

@@ -57,10 +57,11 @@ void EntryStore::appendRows(const QStringList& paths, const QStringList& descrip
   char* const base = text_.data();
   char* out = base + start;
   rows_.reserve(rows_.size() + size_t(paths.size()));
+  QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   for (qsizetype i = 0; i < paths.size(); ++i) {
     char* rowStart = out;
-    char* afterPath = encodeInto(rowStart, paths[i]);
-    out = encodeInto(afterPath, i < descriptions.size() ? QStringView(descriptions[i]) : QStringView());
+    char* afterPath = encoder.appendToBuffer(rowStart, paths[i]);
+    out = encoder.appendToBuffer(afterPath, i < descriptions.size() ? QStringView(descriptions[i]) : QStringView());
     rows_.push_back(Row{rowStart - base, quint32(afterPath - rowStart), quint32(out - afterPath)});
   }
   text_.resize(out - base);

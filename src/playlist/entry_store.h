@@ -21,6 +21,8 @@ class EntryStore {
   // The text decoded into scratch, which grows as needed and is reused, so a
   // scan over every entry allocates nothing per entry.
   QStringView view(int row, EntryField field, QString& scratch) const;
+  // The text as it is held: UTF-8.
+  QByteArrayView utf8(int row, EntryField field) const { return bytes(rows_[size_t(row)], field); }
 
   // Missing descriptions are empty.
   void assign(const QStringList& paths, const QStringList& descriptions);

@@ -1,6 +1,7 @@
 #include "playlist/playlist_file.h"
 
 #include "platform/text_codec.h"
+#include "playlist/entry_store.h"
 
 namespace playlist_file {
 
@@ -60,6 +61,21 @@ QByteArray write(const QStringList& paths, const QStringList& descriptions) {
     text += lineEnd;
   }
   return text::encodeFileText(text);
+}
+
+QByteArray writeUtf8(const EntryStore& entries) {
+  qsizetype size = 0;
+  for (int i = 0; i < entries.count(); ++i)
+    size += entries.utf8(i, EntryField::Path).size() + entries.utf8(i, EntryField::Description).size() + 4;
+  QByteArray bytes;
+  bytes.reserve(size);
+  for (int i = 0; i < entries.count(); ++i) {
+    bytes.append(entries.utf8(i, EntryField::Path));
+    bytes.append("//", 2);
+    bytes.append(entries.utf8(i, EntryField::Description));
+    bytes.append("\r\n", 2);
+  }
+  return bytes;
 }
 
 }  // namespace playlist_file

@@ -7,6 +7,8 @@
 
 #include "playlist/list_encoding.h"
 
+class EntryStore;
+
 struct PlaylistEntries {
   QStringList paths;
   QStringList descriptions;  // as long as paths
@@ -29,6 +31,8 @@ PlaylistEntries read(const QByteArray& bytes);
 // The bytes of a .qrl file: UTF-8, CR LF after every line, nothing for an
 // empty list. The lists must be equally long.
 QByteArray write(const QStringList& paths, const QStringList& descriptions);
+// The same bytes from entries held as UTF-8, copied without decoding them.
+QByteArray writeUtf8(const EntryStore& entries);
 
 // The text with the blanks (character 32, not tabs) at its end removed.
 QString trimTrailingBlanks(const QString& text);

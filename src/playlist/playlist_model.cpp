@@ -9,13 +9,20 @@
 namespace {
 // Below this the C library's free lists are not worth walking.
 constexpr qsizetype kReleaseAfterBytes = 1024 * 1024;
+// Memory given back is faulted in again by the next big change: wait until
+// the list has been left alone for a moment.
+constexpr int kReleaseIdleMs = 1000;
 
 EntryField fieldOf(int column) {
   return column == PlaylistModel::PathColumn ? EntryField::Path : EntryField::Description;
 }
 }  // namespace
 
-PlaylistModel::PlaylistModel(QObject* parent) : QAbstractTableModel(parent) {}
+PlaylistModel::PlaylistModel(QObject* parent) : QAbstractTableModel(parent) {
+  releaseTimer_.setSingleShot(true);
+  releaseTimer_.setInterval(kReleaseIdleMs);
+  connect(&releaseTimer_, &QTimer::timeout, this, [] { memory::releaseFreedMemory(); });
+}
 
 int PlaylistModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
@@ -122,10 +129,5 @@ void PlaylistModel::clear() {
 
 void PlaylistModel::releaseLater(qsizetype bytesBefore) {
   // A big list read in leaves the reading's temporaries behind as well.
-  if (releaseQueued_ || std::max(bytesBefore, store_.heapBytes()) < kReleaseAfterBytes) return;
-  releaseQueued_ = true;
-  QTimer::singleShot(0, this, [this] {
-    releaseQueued_ = false;
-    memory::releaseFreedMemory();
-  });
+  if (std::max(bytesBefore, store_.heapBytes()) >= kReleaseAfterBytes) releaseTimer_.start();
 }

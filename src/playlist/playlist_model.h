@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QTimer>
 #include <vector>
 
 #include "playlist/entry_store.h"
@@ -51,11 +52,11 @@ class PlaylistModel : public QAbstractTableModel {
 
  private:
   void checkRow(int row) const;
-  // After a big list comes or goes, freed memory is given back once the event
-  // loop runs (the command's own temporaries are gone by then).
+  // After a big list comes or goes, freed memory is given back once the list
+  // has been left alone for a moment (the command's temporaries are gone by then).
   void releaseLater(qsizetype bytesBefore);
 
   EntryStore store_;
   ListEncoding encoding_ = ListEncoding::Utf8;
-  bool releaseQueued_ = false;
+  QTimer releaseTimer_;
 };

@@ -2,19 +2,10 @@
 
 #include <QCollator>
 #include <algorithm>
-#include <thread>
+
+#include "playlist/parallel_slices.h"
 
 namespace {
-
-// Runs job(0) .. job(count - 1), each on a thread of its own but the first.
-template <class Job>
-void runParallel(int count, Job job) {
-  std::vector<std::thread> workers;
-  workers.reserve(count > 0 ? count - 1 : 0);
-  for (int i = 1; i < count; ++i) workers.emplace_back(job, i);
-  if (count > 0) job(0);
-  for (std::thread& worker : workers) worker.join();
-}
 
 // Sort keys cost most of a sort of a long list: each thread makes the keys of
 // one slice with a collator of its own and sorts that slice; neighbouring
@@ -27,14 +18,13 @@ std::vector<int> stableOrder(int n, const std::function<QString(int)>& text, Mak
     int index;
   };
   if (n < 2) return std::vector<int>(n, 0);
-  const int hardware = int(std::thread::hardware_concurrency());
-  const int slices = n < 4096 ? 1 : std::clamp(hardware, 1, 16);
+  const int slices = parallel::slicesFor(n);
   const int width = (n + slices - 1) / slices;
 
   std::vector<std::vector<Key>> keys(slices);
   std::vector<Item> items(n);
   auto byKey = [&less](const Item& a, const Item& b) { return less(*a.key, *b.key); };
-  runParallel(slices, [&](int s) {
+  parallel::run(slices, [&](int s) {
     const int begin = s * width;
     const int end = std::min(n, begin + width);
     if (begin >= end) return;
@@ -51,7 +41,7 @@ std::vector<int> stableOrder(int n, const std::function<QString(int)>& text, Mak
   std::vector<Item> merged(n);
   for (int run = width; run < n; run *= 2) {
     const int pairs = (n + 2 * run - 1) / (2 * run);
-    runParallel(pairs, [&](int p) {
+    parallel::run(pairs, [&](int p) {
       const int low = p * 2 * run;
       const int middle = std::min(n, low + run);
       const int high = std::min(n, low + 2 * run);

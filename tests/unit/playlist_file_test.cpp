@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text_codec.h"
+#include "playlist/entry_store.h"
 #include "playlist/playlist_file.h"
 #include "playlist/winamp_list.h"
 
@@ -83,6 +84,25 @@ TEST(PlaylistFileWrite, ExactBytes) {
   EXPECT_EQ(playlist_file::write({}, {}), QByteArray());
   // Nothing is escaped: a blank description and a separator inside a path stay.
   EXPECT_EQ(playlist_file::write({q(" a//b ")}, {q(" ")}), QByteArray(" a//b // \r\n"));
+}
+
+// Entries held as UTF-8 are written to the very bytes the text writer makes.
+TEST(PlaylistFileWrite, FromStoredEntriesAsFromText) {
+  const QStringList paths{QStringLiteral("/музыка/Ария.mp3"), QStringLiteral("/a b/c.mp3 "), QString(),
+                          QString::fromUtf16(u"/\U0001D11E.mid")};
+  const QStringList descriptions{QStringLiteral("  Песня //о Родине"), QStringLiteral(" "), QStringLiteral("x"),
+                                 QString()};
+  EntryStore store;
+  store.assign(paths, descriptions);
+  EXPECT_EQ(playlist_file::writeUtf8(store), playlist_file::write(paths, descriptions));
+  store.move(0, 3);
+  store.setText(1, EntryField::Description, QStringLiteral("ё"));
+  QStringList movedPaths = paths, movedDescriptions = descriptions;
+  movedPaths.move(0, 3);
+  movedDescriptions.move(0, 3);
+  movedDescriptions[1] = QStringLiteral("ё");
+  EXPECT_EQ(playlist_file::writeUtf8(store), playlist_file::write(movedPaths, movedDescriptions));
+  EXPECT_TRUE(playlist_file::writeUtf8(EntryStore()).isEmpty());
 }
 
 TEST(PlaylistFileRoundTrip, CyrillicUtf8AndWindows1251) {
