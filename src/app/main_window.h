@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/play_state.h"
 #include "app/start_mode.h"
 #include "platform/tray_icon.h"
-#include "playback/play_state.h"
 
 class QComboBox;
 class QFrame;

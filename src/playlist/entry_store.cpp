@@ -4,6 +4,8 @@
 #include <QStringEncoder>
 #include <algorithm>
 
+#include "playlist/parallel_slices.h"
+
 namespace {
 // Left-behind text is dropped once it passes this and the text in use.
 constexpr qsizetype kCompactAfterBytes = 256 * 1024;
@@ -48,29 +50,69 @@ EntryStore::Row EntryStore::add(QStringView path, QStringView description) {
   return Row{start, quint32(afterPath - out), quint32(end - afterPath)};
 }
 
-void EntryStore::appendRows(const QStringList& paths, const QStringList& descriptions) {
-  qsizetype units = 0;
-  for (qsizetype i = 0; i < paths.size(); ++i) units += paths[i].size() + descriptions.value(i).size();
-  // Room for the longest encoding at once; what is not used is given back below.
-  const qsizetype start = text_.size();
-  text_.resize(start + kMaxBytesPerUnit * units);
-  char* const base = text_.data();
-  char* out = base + start;
-  rows_.reserve(rows_.size() + size_t(paths.size()));
-  QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  for (qsizetype i = 0; i < paths.size(); ++i) {
-    char* rowStart = out;
-    char* afterPath = encoder.appendToBuffer(rowStart, paths[i]);
-    out = encoder.appendToBuffer(afterPath, i < descriptions.size() ? QStringView(descriptions[i]) : QStringView());
-    rows_.push_back(Row{rowStart - base, quint32(afterPath - rowStart), quint32(out - afterPath)});
+namespace {
+// The bytes the UTF-8 encoder writes for text: a character that cannot be
+// encoded (a lone surrogate) becomes U+FFFD, three bytes.
+qsizetype utf8Length(QStringView text) {
+  qsizetype bytes = 0;
+  const qsizetype n = text.size();
+  const QChar* units = text.data();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = units[i].unicode();
+    if (u < 0x80) {
+      bytes += 1;
+    } else if (u < 0x800) {
+      bytes += 2;
+    } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(units[i + 1].unicode())) {
+      bytes += 4;
+      ++i;
+    } else {
+      bytes += 3;
+    }
   }
-  text_.resize(out - base);
+  return bytes;
+}
+}  // namespace
+
+void EntryStore::appendRows(const QStringList& paths, const QStringList& descriptions) {
+  // Encoding a long list costs most of filling it: slices are measured, then
+  // encoded straight into their own part of the buffer, on threads of their own.
+  const int n = int(paths.size());
+  if (n == 0) return;
+  auto description = [&descriptions](int i) {
+    return i < descriptions.size() ? QStringView(descriptions[i]) : QStringView();
+  };
+  const int slices = parallel::slicesFor(n);
+  const int width = (n + slices - 1) / slices;
+  std::vector<qsizetype> sliceStart(size_t(slices) + 1, 0);
+  parallel::run(slices, [&](int s) {
+    qsizetype bytes = 0;
+    for (int i = s * width; i < std::min(n, (s + 1) * width); ++i)
+      bytes += utf8Length(paths[i]) + utf8Length(description(i));
+    sliceStart[size_t(s) + 1] = bytes;
+  });
+  sliceStart[0] = text_.size();
+  for (size_t s = 1; s < sliceStart.size(); ++s) sliceStart[s] += sliceStart[s - 1];
+
+  text_.resize(sliceStart.back());
+  const size_t firstRow = rows_.size();
+  rows_.resize(firstRow + size_t(n));
+  char* const base = text_.data();
+  parallel::run(slices, [&](int s) {
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    char* out = base + sliceStart[size_t(s)];
+    for (int i = s * width; i < std::min(n, (s + 1) * width); ++i) {
+      char* rowStart = out;
+      char* afterPath = encoder.appendToBuffer(rowStart, paths[i]);
+      out = encoder.appendToBuffer(afterPath, description(i));
+      rows_[firstRow + size_t(i)] = Row{rowStart - base, quint32(afterPath - rowStart), quint32(out - afterPath)};
+    }
+  });
 }
 
 void EntryStore::assign(const QStringList& paths, const QStringList& descriptions) {
   EntryStore fresh;
   fresh.appendRows(paths, descriptions);
-  fresh.text_.squeeze();
   // The old text and rows are freed here, not kept as spare capacity.
   std::swap(text_, fresh.text_);
   std::swap(rows_, fresh.rows_);

@@ -105,6 +105,34 @@ TEST(PlaylistFileWrite, FromStoredEntriesAsFromText) {
   EXPECT_TRUE(playlist_file::writeUtf8(EntryStore()).isEmpty());
 }
 
+// A long list is encoded in slices at once; every kind of character lands
+// where it belongs, and a lone surrogate becomes U+FFFD.
+TEST(EntryStore, LongListsKeepEveryTextInItsRow) {
+  const QString kinds[] = {QStringLiteral("ascii"), QStringLiteral("ё"), QStringLiteral("€"),
+                           QString::fromUtf16(u"\U0001D11E"), QString(QChar(0xD800)), QString(QChar(0xDC00)),
+                           QString()};
+  QStringList paths, descriptions;
+  for (int i = 0; i < 20000; ++i) {
+    paths << QStringLiteral("/%1/").arg(i) + kinds[i % 7];
+    descriptions << kinds[(i / 7) % 7] + QString::number(i);
+  }
+  EntryStore store;
+  store.assign(paths, descriptions);
+  store.append({QStringLiteral("last")}, {});
+  ASSERT_EQ(store.count(), 20001);
+  const QString replacement(QChar(0xFFFD));
+  QString scratch;
+  for (int i = 0; i < 20000; ++i) {
+    QString path = paths[i], description = descriptions[i];
+    for (QString* s : {&path, &description})
+      for (const QChar lone : {QChar(0xD800), QChar(0xDC00)}) s->replace(lone, replacement);
+    ASSERT_EQ(store.text(i, EntryField::Path), path) << i;
+    ASSERT_EQ(store.view(i, EntryField::Description, scratch), description) << i;
+  }
+  EXPECT_EQ(store.text(20000, EntryField::Path), QStringLiteral("last"));
+  EXPECT_TRUE(store.text(20000, EntryField::Description).isEmpty());
+}
+
 TEST(PlaylistFileRoundTrip, CyrillicUtf8AndWindows1251) {
   const QStringList paths{q("/музыка/Ария.mp3"), q("/m/ё.ogg")};
   const QStringList descriptions{q("Песня о Родине"), q("  Ёлка //две")};
