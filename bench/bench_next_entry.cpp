@@ -82,8 +82,7 @@ struct Player {
     app = std::make_unique<QuorinApp>(*services, QStringList{dir.filePath(QStringLiteral("none.wav"))});
     app->createWindows();
     const QStringList paths = tones();
-    app->Form2->ListBox1->setItems(paths);
-    app->Form2->ListBox2->setItems({QStringLiteral("first"), QStringLiteral("second")});
+    app->Form2->Playlist->setEntries(paths, {QStringLiteral("first"), QStringLiteral("second")});
   }
 
   // The first entry playing, already at its very end.

@@ -25,6 +25,7 @@
 #include "playlist/find_dialog.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_file.h"
+#include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 
 namespace {
@@ -80,8 +81,7 @@ PlaylistEntries entries() {
 }
 
 void fill(TForm2* form, const PlaylistEntries& e) {
-  form->ListBox1->setItems(e.paths);
-  form->ListBox2->setItems(e.descriptions);
+  form->Playlist->setEntries(e.paths, e.descriptions);
   QCoreApplication::processEvents();
 }
 
@@ -97,9 +97,9 @@ void BM_ReadPlaylistFile(benchmark::State& state) {
   fill(w.form, e);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("big.qrl"));
-  w.form->PlaylistEncoding = encodingOf(state);
+  w.form->Playlist->setEncoding(encodingOf(state));
   w.form->WritePlaylistFile(path);
-  if (w.form->PlaylistEncoding != encodingOf(state)) state.SkipWithError("not written in that encoding");
+  if (w.form->Playlist->encoding() != encodingOf(state)) state.SkipWithError("not written in that encoding");
   for (auto _ : state) {
     w.form->ReadPlaylistFile(path);
     QCoreApplication::processEvents();  // the lists lay out and paint
@@ -114,7 +114,7 @@ void BM_WritePlaylistFile(benchmark::State& state) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("big.qrl"));
   for (auto _ : state) {
-    w.form->PlaylistEncoding = encodingOf(state);
+    w.form->Playlist->setEncoding(encodingOf(state));
     w.form->WritePlaylistFile(path);
   }
 }
@@ -152,7 +152,6 @@ void BM_FindLastEntry(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     w.form->ListBox1->selectRows({0});
-    w.form->ListBox2->selectRows({0});
     w.form->FindDialog1->setFindText(QStringLiteral("ONE TO FIND"));
     state.ResumeTiming();
     w.form->FindDialog1Find();
@@ -175,7 +174,6 @@ void BM_DeleteScattered(benchmark::State& state) {
     state.PauseTiming();
     fill(w.form, e);
     w.form->ListBox1->selectRows(rows);
-    w.form->ListBox2->selectRows(rows);
     QCoreApplication::processEvents();
     state.ResumeTiming();
     w.form->SpeedButton5Click();
@@ -193,7 +191,6 @@ void BM_MoveStepOfABlock(benchmark::State& state) {
   std::vector<int> block;
   for (int i = 30000; i < 31000; ++i) block.push_back(i);
   w.form->ListBox1->selectRows(block);
-  w.form->ListBox2->selectRows(block);
   QCoreApplication::processEvents();
   for (auto _ : state) {
     w.form->Button8MouseDown();  // the step's own event processing draws it

@@ -1,4 +1,4 @@
-// Filling both lists of the playlist window with 65,535 entries, and mirroring
+// Filling the playlist window's lists with 65,535 entries, and what follows
 // one user selection at that size.
 
 #include <benchmark/benchmark.h>
@@ -18,6 +18,7 @@
 #include "platform/sleeper.h"
 #include "platform/url_opener.h"
 #include "playlist/list_box.h"
+#include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 
 namespace {
@@ -55,12 +56,10 @@ void BM_FillBothLists(benchmark::State& state) {
   const QStringList paths = lines(QStringLiteral("/home/user/music/album %1/track.mp3"));
   const QStringList descriptions = lines(QStringLiteral("Artist - Song number %1"));
   for (auto _ : state) {
-    w.app.Form2->ListBox1->setItems(paths);
-    w.app.Form2->ListBox2->setItems(descriptions);
+    w.app.Form2->Playlist->setEntries(paths, descriptions);
     QCoreApplication::processEvents();  // the lists lay out and paint
     state.PauseTiming();
-    w.app.Form2->ListBox1->clear();
-    w.app.Form2->ListBox2->clear();
+    w.app.Form2->Playlist->clear();
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
@@ -72,18 +71,19 @@ BENCHMARK(BM_FillBothLists)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repo
 void BM_MirrorSelection(benchmark::State& state) {
   Windows w;
   TForm2* form = w.app.Form2;
-  form->ListBox1->setItems(lines(QStringLiteral("/music/%1.mp3")));
-  form->ListBox2->setItems(lines(QStringLiteral("Song %1")));
+  form->Playlist->setEntries(lines(QStringLiteral("/music/%1.mp3")), lines(QStringLiteral("Song %1")));
   std::vector<int> rows;
   for (int i = 0; i < kEntries; i += state.range(0) == 0 ? 2 : 1) rows.push_back(i);
-  form->ListBox1->selectRows(rows);
   for (auto _ : state) {
+    state.PauseTiming();
+    form->ListBox1->clearSelection();
+    QCoreApplication::processEvents();
+    form->ListBox1->selectRows(rows);  // as a user's selection in the paths list
+    state.ResumeTiming();
+    // What follows it: the other list's caret and the counter, and both lists
+    // painting the selection they share.
     form->SyncSelection(form->ListBox1);
     QCoreApplication::processEvents();
-    state.PauseTiming();
-    form->ListBox2->clearSelection();
-    QCoreApplication::processEvents();
-    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_MirrorSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();

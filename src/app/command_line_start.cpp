@@ -13,7 +13,7 @@
 
 void TForm1::StartFromCommandLine() {
   StartMode = start_mode::forArgument(app.firstArgument());
-  if (StartMode != start_mode::Media) return;
+  if (StartMode != StartMode::Media) return;
   // A media file plays at once. A failure ends the sequence without a
   // message; the steps done so far stay done. EndMargin keeps its 0, so this
   // medium plays to its end without the end rule.
@@ -26,7 +26,7 @@ void TForm1::StartFromCommandLine() {
     Timer1->start();
     StartTicks = 0;
     RxTrayIcon1->setHint(file);
-    setPlayState(2);
+    setPlayState(PlayState::EntryTakenUp);
     setInPlay(InPlay::Argument);
     MediaPlayer1.play();
   } catch (const QuorinError& e) {

@@ -198,7 +198,7 @@ void TForm1::SetAppDir() {
 
 void TForm1::FormShow() {
   if (!app.Form2) return;
-  if (StartMode == 777) {
+  if (StartMode == StartMode::Media) {
     app.Form2->hide();
     PlaylistShown = 0;
     Label1->setText(app.firstArgument());

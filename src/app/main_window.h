@@ -17,6 +17,8 @@
 #include <memory>
 
 #include "platform/media_device.h"
+#include "app/play_state.h"
+#include "app/start_mode.h"
 #include "platform/tray_icon.h"
 
 class QComboBox;
@@ -56,10 +58,10 @@ class TForm1 : public QWidget {
   void StartFromCommandLine();    // step 5
 
   // --- run-time state ---
-  int StartMode = 0;      // 0, 111 or 777
+  ::StartMode StartMode = ::StartMode::Normal;
   int PlaylistShown = 1;  // 1 while the playlist window is meant to be visible
   QString AppDir;         // the program's folder, with a trailing '/'
-  int PlayState = 0;      // 0 idle, 2 an entry taken up; set through setPlayState
+  ::PlayState PlayState = ::PlayState::Idle;  // set through setPlayState
   int CurrentIndex = 0;   // the entry in play or last played; set through setCurrentIndex
   uint8_t EndMargin = 0;  // see Timer1Timer
   int StartTicks = 0;
@@ -70,7 +72,7 @@ class TForm1 : public QWidget {
   InPlay inPlay() const { return inPlay_; }
   // Every change of PlayState, CurrentIndex and the medium in play goes
   // through these, which tell it with the signals below.
-  void setPlayState(int state);
+  void setPlayState(::PlayState state);
   void setCurrentIndex(int index);
   void setInPlay(InPlay what);  // at every take-up
 
@@ -154,7 +156,7 @@ class TForm1 : public QWidget {
 
  signals:
   // What the desktop's remote control follows; each comes after the change.
-  void playStateChanged(int playState);
+  void playStateChanged(::PlayState playState);
   void currentIndexChanged(int index);
   void entryInPlayChanged();  // a medium was taken up: an entry or the command-line file
   void mediaStateChanged(MediaDevice::State state);  // the media device's own

@@ -16,12 +16,12 @@ bool TForm1::FormClose() {
   ErrorReport& errors = app.services.errors;
 
   bool refused = false;
-  if (playlist->PlaylistChanged == 1) {
+  if (playlist->PlaylistChanged == PlaylistChanged::Yes) {
     // A save that fails is reported and leaves the answer at Cancel: the
     // program keeps running, so the list is not lost.
-    int answer = int(MessageAnswer::Cancel);
+    MessageAnswer answer = MessageAnswer::Cancel;
     errors.run([&] { answer = playlist->AskSaveChangedList(); });
-    refused = answer == int(MessageAnswer::Cancel);
+    refused = answer == MessageAnswer::Cancel;
   }
 
   playlist->ListBox3.clear();

@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/media_device.h"
 #include "playlist/list_box.h"
+#include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 
 MprisService::MprisService(QuorinApp& app, QDBusConnection bus) : app_(app), bus_(std::move(bus)) {
@@ -42,7 +43,7 @@ MprisState MprisService::state() const { return mpris::readState(app_); }
 
 qlonglong MprisService::positionUs() const {
   const TForm1& f1 = *app_.Form1;
-  if (f1.PlayState != 2 || !f1.MediaPlayer1.isOpen()) return 0;
+  if (f1.PlayState != PlayState::EntryTakenUp || !f1.MediaPlayer1.isOpen()) return 0;
   // A property read never reaches the error box.
   try {
     return qlonglong(f1.MediaPlayer1.position()) * 1000;
@@ -53,7 +54,7 @@ qlonglong MprisService::positionUs() const {
 }
 
 void MprisService::request(Command command) {
-  QMetaObject::invokeMethod(this, [this, command] { run(command); }, Qt::QueuedConnection);
+  app_.outside.post(this, [this, command] { run(command); });
 }
 
 void MprisService::run(Command command) {
@@ -90,7 +91,7 @@ void MprisService::run(Command command) {
 }
 
 void MprisService::requestSeek(qlonglong offsetUs) {
-  QMetaObject::invokeMethod(
+  app_.outside.post(
       this,
       [this, offsetUs] {
         if (!mpris::mediumInPlay(app_)) return;
@@ -108,12 +109,11 @@ void MprisService::requestSeek(qlonglong offsetUs) {
           return;
         }
         seekTo(target);
-      },
-      Qt::QueuedConnection);
+      });
 }
 
 void MprisService::requestSetPosition(const QString& trackId, qlonglong positionUs) {
-  QMetaObject::invokeMethod(
+  app_.outside.post(
       this,
       [this, trackId, positionUs] {
         if (!mpris::mediumInPlay(app_) || positionUs < 0) return;
@@ -123,8 +123,7 @@ void MprisService::requestSetPosition(const QString& trackId, qlonglong position
         if (!app_.services.errors.run([&] { length = app_.Form1->MediaPlayer1.length(); })) return;
         if (positionUs / 1000 > length) return;
         seekTo(positionUs / 1000);
-      },
-      Qt::QueuedConnection);
+      });
 }
 
 void MprisService::seekTo(int64_t targetMs) {
@@ -144,7 +143,7 @@ void MprisService::seekTo(int64_t targetMs) {
 
 void MprisService::requestVolume(double volume) {
   if (std::isnan(volume)) return;
-  QMetaObject::invokeMethod(
+  app_.outside.post(
       this,
       [this, volume] {
         QSlider* bar = app_.Form1->TrackBar2;
@@ -153,8 +152,7 @@ void MprisService::requestVolume(double volume) {
         // Moving the bar runs its change handling, which sets the mixer.
         app_.services.errors.run([&] { bar->setValue(mpris::barOfVolume(volume)); });
         compareNow();
-      },
-      Qt::QueuedConnection);
+      });
 }
 
 void MprisService::followPlayer() {
@@ -174,15 +172,13 @@ void MprisService::followPlayer() {
 
   // The entries and the selection decide the track of an idle player and
   // where next and previous lead.
-  for (ListBox* list : {f2.ListBox1, f2.ListBox2}) {
-    QAbstractItemModel* model = &list->listModel();
-    connect(model, &QAbstractItemModel::modelReset, this, compare);
-    connect(model, &QAbstractItemModel::rowsInserted, this, compare);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, compare);
-    connect(model, &QAbstractItemModel::rowsMoved, this, compare);
-    connect(model, &QAbstractItemModel::dataChanged, this, compare);
-    connect(model, &QAbstractItemModel::layoutChanged, this, compare);
-  }
+  const PlaylistModel* model = f2.Playlist;  // behind both lists
+  connect(model, &QAbstractItemModel::modelReset, this, compare);
+  connect(model, &QAbstractItemModel::rowsInserted, this, compare);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, compare);
+  connect(model, &QAbstractItemModel::rowsMoved, this, compare);
+  connect(model, &QAbstractItemModel::dataChanged, this, compare);
+  connect(model, &QAbstractItemModel::layoutChanged, this, compare);
   connect(f2.ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, compare);
 }
 

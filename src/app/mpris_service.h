@@ -34,7 +34,8 @@ class MprisService : public QObject {
 
   enum class Command { Play, Pause, PlayPause, Stop, Next, Previous, Raise, Quit };
   // D-Bus calls answer at once; the command runs from the event loop, so that
-  // a question or an error box it shows never holds up the caller's reply.
+  // a question or an error box it shows never holds up the caller's reply
+  // (and not while a held move runs: app.outside).
   void request(Command command);
   void requestSeek(qlonglong offsetUs);
   void requestSetPosition(const QString& trackId, qlonglong positionUs);

@@ -40,14 +40,14 @@ SelectionBounds selectionBounds(const ListBox& list) {
   return b;
 }
 
-QString itemAt(const QStringList& lines, int i) { return i >= 0 && i < lines.size() ? lines[i] : QString(); }
+QString itemAt(const ListBox& list, int i) { return i >= 0 && i < list.count() ? list.item(i) : QString(); }
 
 MprisTrack entryTrack(const TForm2& form2, int index) {
   MprisTrack t;
   t.kind = MprisTrack::Kind::Entry;
   t.index = index;
-  t.path = itemAt(form2.ListBox1->items(), index);
-  t.title = itemAt(form2.ListBox2->items(), index);
+  t.path = itemAt(*form2.ListBox1, index);
+  t.title = itemAt(*form2.ListBox2, index);
   return t;
 }
 
@@ -116,14 +116,14 @@ int barOfVolume(double volume) {
 }
 
 bool mediumInPlay(const QuorinApp& app) {
-  return app.Form1->PlayState == 2 && app.Form2->entryCount() > 0 && app.Form1->MediaPlayer1.isOpen();
+  return app.Form1->PlayState == PlayState::EntryTakenUp && app.Form2->entryCount() > 0 && app.Form1->MediaPlayer1.isOpen();
 }
 
 MprisState readState(const QuorinApp& app) {
   const TForm1& f1 = *app.Form1;
   const TForm2& f2 = *app.Form2;
   const int count = f2.entryCount();
-  const bool taken = f1.PlayState == 2;
+  const bool taken = f1.PlayState == PlayState::EntryTakenUp;
   const bool open = f1.MediaPlayer1.isOpen();
   const SelectionBounds selected = selectionBounds(*f2.ListBox1);
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/outside_commands.h"
 #include "app/services.h"
 #include "settings/settings_record.h"
 
@@ -36,6 +37,9 @@ class QuorinApp {
   QString firstArgument() const { return arguments.isEmpty() ? QString() : arguments.first(); }
 
   SettingsRecord settings;  // the settings record, all zero at start
+
+  // Hand-overs and remote commands, held off while a held move runs.
+  OutsideCommands outside;
 
   TForm1* Form1 = nullptr;
   TForm5* Form5 = nullptr;

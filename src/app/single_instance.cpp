@@ -40,8 +40,9 @@ bool TForm1::CheckSingleInstance() {
   if (channel->claimFirstInstance()) {
     ErrorReport& errors = app.services.errors;
     channel->serve(HandOverHandlers{
-        // Hand-overs wait until every window exists.
-        [this] { return app.AboutBox != nullptr; },
+        // Hand-overs wait until every window exists, and while a held move
+        // runs (its event processing would read a new list in under it).
+        [this] { return app.AboutBox != nullptr && !app.outside.held(); },
         [this, &errors] { errors.run([this] { BringForward(); }); },
         [this, &errors](const QString& name) { errors.run([this, &name] { OpenHandedOverFile(name); }); },
     });
@@ -57,7 +58,7 @@ void TForm1::OpenHandedOverFile(const QString& name) {
   TForm2* playlist = app.Form2;
   if (!playlist || !app.services.files.isPresent(name)) return;
   // Unsaved changes are not thrown away unasked; Cancel keeps them and skips the file.
-  if (playlist->PlaylistChanged == 1 && playlist->AskSaveChangedList() == int(MessageAnswer::Cancel)) return;
+  if (playlist->PlaylistChanged == PlaylistChanged::Yes && playlist->AskSaveChangedList() == MessageAnswer::Cancel) return;
   playlist->ReadPlaylistFile(name);
   playlist->OpenDialogFileName.clear();
 }

@@ -3,10 +3,10 @@
 #include <QList>
 
 namespace start_mode {
-int forArgument(const QString& argument) {
-  if (argument.endsWith(QStringLiteral("qrl"))) return Playlist;
+StartMode forArgument(const QString& argument) {
+  if (argument.endsWith(QStringLiteral("qrl"))) return StartMode::Playlist;
   // Characters, not UTF-16 units: a non-BMP character counts once.
-  if (argument.toUcs4().size() >= 5) return Media;
-  return Normal;
+  if (argument.toUcs4().size() >= 5) return StartMode::Media;
+  return StartMode::Normal;
 }
 }  // namespace start_mode

@@ -20,12 +20,11 @@ namespace {
 
 bool loopMode(const TForm1& f) { return f.SpeedButton1->isChecked(); }
 
-// Selecting a line puts the caret on it too, as a list box's own selection does.
+// Selecting a line puts the caret on it too, as a list box's own selection
+// does. The lists share the selection; each has its own caret.
 void selectOnly(TForm2& list, int i) {
-  for (ListBox* box : {list.ListBox1, list.ListBox2}) {
-    box->selectRows({i});
-    box->setItemIndex(i);
-  }
+  list.ListBox1->selectRows({i});
+  for (ListBox* box : {list.ListBox1, list.ListBox2}) box->setItemIndex(i);
 }
 
 // The steps of taking up the entry at CurrentIndex. False when its file is
@@ -34,7 +33,7 @@ bool takeUpEntry(TForm1& f) {
   TForm2& list = *f.app.Form2;
   const QString path = list.ListBox1->item(f.CurrentIndex);
   f.EndMargin = end_margin::forPath(path);
-  f.setPlayState(2);
+  f.setPlayState(PlayState::EntryTakenUp);
   const int count = list.entryCount();
   list.SetCounterFromCaret(list.ListBox1);
   const QString counter = list.Label1->text();  // the tray icon shows it too
@@ -123,7 +122,7 @@ void TForm1::PlayCurrentEntry() {
 void TForm1::StopPlayback() {
   Label1->clear();  // the hint stays
   if (app.Form2->entryCount() == 0) return;
-  if (PlayState == 2) {
+  if (PlayState == PlayState::EntryTakenUp) {
     SpeedButton10->setEnabled(false);
     struct Reenable {
       QToolButton* button;
@@ -135,7 +134,7 @@ void TForm1::StopPlayback() {
     // Greyed for the rest of the run; it still shows the position.
     TrackBar1->setEnabled(false);
   }
-  setPlayState(0);
+  setPlayState(PlayState::Idle);
 }
 
 void TForm1::PlayNextEntry() {
@@ -152,7 +151,7 @@ void TForm1::SpeedButton8Click() {
 }
 
 void TForm1::SpeedButton9Click() {
-  if (PlayState == 2) MediaPlayer1.pauseToggle();
+  if (PlayState == PlayState::EntryTakenUp) MediaPlayer1.pauseToggle();
 }
 
 void TForm1::SpeedButton10Click() { StopPlayback(); }
@@ -163,11 +162,9 @@ void TForm1::SpeedButton4Click() {
   if (CurrentIndex == 0) return;
   TForm2& list = *app.Form2;
   // Other selected entries keep their selection.
-  for (ListBox* box : {list.ListBox1, list.ListBox2}) {
-    box->setSelected(CurrentIndex - 1, true);
-    box->setItemIndex(CurrentIndex - 1);
-  }
-  for (ListBox* box : {list.ListBox1, list.ListBox2}) box->setSelected(CurrentIndex, false);
+  list.ListBox1->setSelected(CurrentIndex - 1, true);
+  for (ListBox* box : {list.ListBox1, list.ListBox2}) box->setItemIndex(CurrentIndex - 1);
+  list.ListBox1->setSelected(CurrentIndex, false);
   setCurrentIndex(CurrentIndex - 1);
   PlayCurrentEntry();
 }
@@ -183,7 +180,7 @@ void TForm1::RxTrayIcon1Click() {
 }
 
 void TForm1::RxTrayIcon2Click() {
-  if (app.Form2->entryCount() > 0 && PlayState == 2) MediaPlayer1.pauseToggle();
+  if (app.Form2->entryCount() > 0 && PlayState == PlayState::EntryTakenUp) MediaPlayer1.pauseToggle();
 }
 
 void TForm1::RxTrayIcon3Click() { StopPlayback(); }

@@ -12,7 +12,7 @@ void TForm1::bindPlaybackSignals() {
   connect(SpeedButton1, &QToolButton::toggled, this, &TForm1::loopModeChanged);
 }
 
-void TForm1::setPlayState(int state) {
+void TForm1::setPlayState(::PlayState state) {
   if (PlayState == state) return;
   PlayState = state;
   emit playStateChanged(state);

@@ -20,7 +20,7 @@ int64_t tenthOf(int64_t length) { return int64_t(std::trunc(0.1 * double(length)
 }  // namespace
 
 void TForm1::Timer1Timer() {
-  if (PlayState == 2) {
+  if (PlayState == PlayState::EntryTakenUp) {
     try {
       TrackBar1->setValue(toBar(MediaPlayer1.position()));  // the bar clamps it to its range
       ++StartTicks;
@@ -48,7 +48,7 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::StepBack() {
-  if (app.Form2->entryCount() == 0 || PlayState != 2) return;
+  if (app.Form2->entryCount() == 0 || PlayState != PlayState::EntryTakenUp) return;
   const int64_t p = MediaPlayer1.position();
   const int64_t length = MediaPlayer1.length();
   if (double(p) >= 0.101 * double(length))
@@ -60,7 +60,7 @@ void TForm1::StepBack() {
 }
 
 void TForm1::StepForward() {
-  if (app.Form2->entryCount() == 0 || PlayState != 2) return;
+  if (app.Form2->entryCount() == 0 || PlayState != PlayState::EntryTakenUp) return;
   const int64_t p = MediaPlayer1.position();
   const int64_t length = MediaPlayer1.length();
   if (double(p) > 0.899 * double(length))

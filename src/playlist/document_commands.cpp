@@ -11,6 +11,7 @@
 #include "playlist/list_box.h"
 #include "playlist/open_dialog.h"
 #include "playlist/playlist_file.h"
+#include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 
 namespace {
@@ -66,27 +67,27 @@ void TForm2::ReadPlaylistFile(const QString& path) {
   ListBox3.clear();
   setWindowTitle(QStringLiteral("Quorin - PlayList - ") + fileNameOnly(path));
   PlaylistFileName = path;
-  PlaylistEncoding = entries.encoding;
-  ListBox1->setItems(std::move(entries.paths));
-  ListBox2->setItems(std::move(entries.descriptions));
-  if (entryCount() > 0) {
-    ListBox1->selectRows({0});
-    ListBox2->selectRows({0});
-  }
-  PlaylistChanged = 0;
+  Playlist->setEntries(entries.paths, entries.descriptions, entries.encoding);
+  if (entryCount() > 0) ListBox1->selectRows({0});
+  PlaylistChanged = PlaylistChanged::No;
 }
 
 void TForm2::WritePlaylistFile(const QString& path) {
+  // A list held as UTF-8 and written as UTF-8 goes out without decoding every entry.
   ListEncoding used = ListEncoding::Utf8;
-  const QByteArray bytes = playlist_file::write(ListBox1->items(), ListBox2->items(), PlaylistEncoding, &used);
+  const QByteArray bytes = Playlist->encoding() == ListEncoding::Utf8
+                               ? playlist_file::writeUtf8(Playlist->store())
+                               : playlist_file::write(Playlist->texts(PlaylistModel::PathColumn),
+                                                      Playlist->texts(PlaylistModel::DescriptionColumn),
+                                                      Playlist->encoding(), &used);
   // A failed write leaves the old file as it was.
   if (saveWholeFile(path, bytes)) throw errors::cannotCreateFile(path);
-  PlaylistEncoding = used;
+  Playlist->setEncoding(used);
 }
 
 bool TForm2::AskSaveBeforeLoad() {
   if (confirm(*this, QStringLiteral("Желаете сохранить PLAYLIST?"), MessageButtons::YesNo) != MessageAnswer::Yes) {
-    PlaylistChanged = 0;
+    PlaylistChanged = PlaylistChanged::No;
     return true;
   }
   if (!PlaylistFileName.isEmpty()) {
@@ -96,30 +97,30 @@ bool TForm2::AskSaveBeforeLoad() {
   } else if (!saveUnderNewName(*this, true)) {
     return false;
   }
-  PlaylistChanged = 0;
+  PlaylistChanged = PlaylistChanged::No;
   return true;
 }
 
-int TForm2::AskSaveChangedList() {
+MessageAnswer TForm2::AskSaveChangedList() {
   const MessageAnswer answer =
       confirm(*this, QStringLiteral("Cохранить измененный PLAYLIST?"), MessageButtons::YesNoCancel);
   if (answer == MessageAnswer::No) {
-    PlaylistChanged = 0;
-    return int(MessageAnswer::No);
+    PlaylistChanged = PlaylistChanged::No;
+    return MessageAnswer::No;
   }
-  if (answer != MessageAnswer::Yes) return int(MessageAnswer::Cancel);
+  if (answer != MessageAnswer::Yes) return MessageAnswer::Cancel;
   if (!PlaylistFileName.isEmpty()) {
     WritePlaylistFile(PlaylistFileName);
   } else if (!saveUnderNewName(*this, false)) {
     // Nothing was written: the caller must keep the list.
-    return int(MessageAnswer::Cancel);
+    return MessageAnswer::Cancel;
   }
-  PlaylistChanged = 0;
-  return int(MessageAnswer::Yes);
+  PlaylistChanged = PlaylistChanged::No;
+  return MessageAnswer::Yes;
 }
 
 void TForm2::SpeedButton1Click() {
-  if (PlaylistChanged == 1) {
+  if (PlaylistChanged == PlaylistChanged::Yes) {
     // This click only offers to save; the next one opens the dialog.
     AskSaveBeforeLoad();
     return;
@@ -143,7 +144,7 @@ void TForm2::SpeedButton2Click() {
   } else if (!saveUnderNewName(*this, true)) {
     return;
   }
-  PlaylistChanged = 0;
+  PlaylistChanged = PlaylistChanged::No;
 }
 
 void TForm2::SpeedButton3Click() {
@@ -151,17 +152,15 @@ void TForm2::SpeedButton3Click() {
     showListAbsent(*this);
     return;
   }
-  if (saveUnderNewName(*this, true)) PlaylistChanged = 0;
+  if (saveUnderNewName(*this, true)) PlaylistChanged = PlaylistChanged::No;
 }
 
 void TForm2::SpeedButton9Click() {
-  if (PlaylistChanged == 1 && AskSaveChangedList() == int(MessageAnswer::Cancel)) return;
-  ListBox1->clear();
-  ListBox2->clear();
+  if (PlaylistChanged == PlaylistChanged::Yes && AskSaveChangedList() == MessageAnswer::Cancel) return;
+  Playlist->clear();
   ListBox3.clear();
   if (app.Form1) app.Form1->Label1->clear();
   PlaylistFileName.clear();
-  PlaylistEncoding = ListEncoding::Utf8;
   setWindowTitle(QStringLiteral("Quorin - PlayList"));
-  PlaylistChanged = 0;
+  PlaylistChanged = PlaylistChanged::No;
 }

@@ -1,6 +1,8 @@
 // Delete, move up and down, sort, find and font.
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 
 #include "app/quorin_app.h"
@@ -9,6 +11,8 @@
 #include "platform/sleeper.h"
 #include "playlist/find_dialog.h"
 #include "playlist/list_box.h"
+#include "playlist/parallel_slices.h"
+#include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 #include "playlist/sort_order.h"
 
@@ -19,10 +23,8 @@ void inform(TForm2& form, const QString& text) {
   form.app.services.dialogs.message(&form, kMessageTitle, text, MessageButtons::Ok, MessageIcon::Information);
 }
 
-void selectOnly(TForm2& form, int row) {
-  form.ListBox1->selectRows({row});
-  form.ListBox2->selectRows({row});
-}
+// The lists share one selection.
+void selectOnly(TForm2& form, int row) { form.ListBox1->selectRows({row}); }
 
 // Whole lines the paths list shows: its height over its line height, halves
 // rounded to the even number.
@@ -83,56 +85,74 @@ bool moveStep(TForm2& form, bool up) {
     reference = last - 1;
   }
   const UpdatesHeld held(form);
-  form.ListBox1->moveItem(from, to);
-  form.ListBox2->moveItem(from, to);
+  form.Playlist->moveEntry(from, to);
   form.SetCounter(counter, count);
   keepInView(form, reference);
   return true;
 }
 
-void runMove(TForm2& form, int& held, bool up) {
+// A held move steps until the release; a press without the mouse steps once.
+void runMove(TForm2& form, int& held, bool up, bool whileHeld) {
   if (form.entryCount() == 0) return;
-  form.PlaylistChanged = 1;
+  form.PlaylistChanged = PlaylistChanged::Yes;
   held = 1;
   form.VisibleRows = visibleRows(*form.ListBox1);
+  // The loop's event processing must not let a hand-over or a remote command
+  // replace or step the list under the move: they wait until it ends.
+  const OutsideCommands::Hold outsideWaits(form.app.outside);
   while (held == 1) {
-    if (!moveStep(form, up)) return;
+    if (!moveStep(form, up) || !whileHeld) return;
     // Pending events run here: the button's release, timer ticks, keys.
     QCoreApplication::processEvents();
     form.app.services.sleeper.sleepMs(50);
   }
 }
 
-// Reorders both lists by one of them; entries with equal keys keep their order.
+// Reorders the entries by one column; entries with equal keys keep their order.
 void sortBy(TForm2& form, ListBox* keys, ListBox* other) {
   if (form.entryCount() == 0) return;
-  const QStringList& lines = keys->items();
-  const std::vector<int> order = sortOrder(lines);
-
-  const QStringList& otherLines = other->items();
-  QStringList sortedKeys, sortedOther;
-  sortedKeys.reserve(lines.size());
-  sortedOther.reserve(lines.size());
-  for (int i : order) {
-    sortedKeys.append(lines.at(i));
-    sortedOther.append(otherLines.value(i));
-  }
+  const EntryStore& store = form.Playlist->store();
+  const EntryField field = keys->column() == PlaylistModel::PathColumn ? EntryField::Path : EntryField::Description;
+  const std::vector<int> order =
+      sortOrder(store.count(), [&store, field](int i) { return store.text(i, field); });
   // The sorted list keeps its caret and top line as numbers; the other list
   // goes back to the top.
   const int caret = keys->itemIndex();
   const int top = keys->topIndex();
-  keys->setItems(std::move(sortedKeys));
-  other->setItems(std::move(sortedOther));
+  form.Playlist->reorder(order);
   keys->setItemIndex(caret);
   keys->setTopIndex(top);
   other->setTopIndex(0);
-  form.PlaylistChanged = 1;
+  form.PlaylistChanged = PlaylistChanged::Yes;
 }
 
-// The first entry after `from` whose line holds the lower-case text.
-int findAfter(const QStringList& lines, int from, const QString& lowerText) {
-  for (int i = from + 1; i < lines.size(); ++i)
-    if (lines.at(i).contains(lowerText, Qt::CaseInsensitive)) return i;
+// The first entry after `from` whose field holds the lower-case text. Long
+// lists are searched in slices at once; a slice stops once an earlier one has
+// found a match.
+int findAfter(const EntryStore& store, EntryField field, int from, const QString& lowerText) {
+  const int first = from + 1;
+  const int n = store.count() - first;
+  if (n <= 0) return -1;
+  const int slices = parallel::slicesFor(n);
+  const int width = (n + slices - 1) / slices;
+  std::vector<int> found(size_t(slices), -1);
+  std::atomic<int> earliest{INT_MAX};
+  parallel::run(slices, [&](int s) {
+    QString scratch;
+    const int begin = first + s * width;
+    const int end = std::min(store.count(), begin + width);
+    for (int i = begin; i < end; ++i) {
+      if (earliest.load(std::memory_order_relaxed) < begin) return;
+      if (!store.view(i, field, scratch).contains(lowerText, Qt::CaseInsensitive)) continue;
+      found[size_t(s)] = i;
+      int seen = earliest.load();
+      while (i < seen && !earliest.compare_exchange_weak(seen, i)) {
+      }
+      return;
+    }
+  });
+  for (int i : found)
+    if (i >= 0) return i;
   return -1;
 }
 }  // namespace
@@ -141,31 +161,14 @@ void TForm2::SpeedButton5Click() {
   if (app.services.dialogs.message(this, kMessageTitle, QStringLiteral("Действительно удалить?"),
                                    MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes)
     return;
-  PlaylistChanged = 1;
+  PlaylistChanged = PlaylistChanged::Yes;
   const std::vector<int> rows = ListBox1->selectedRows();
   // Entry 0 never becomes the anchor.
   const auto anchor = std::find_if(rows.begin(), rows.end(), [](int r) { return r >= 1; });
   if (anchor != rows.end()) DeleteAnchor = *anchor;
 
-  if (!rows.empty()) {
-    // Rebuilt in one go: removing thousands of rows one by one is slow.
-    const QStringList& paths = ListBox1->items();
-    const QStringList& descriptions = ListBox2->items();
-    QStringList keptPaths, keptDescriptions;
-    keptPaths.reserve(paths.size() - qsizetype(rows.size()));
-    keptDescriptions.reserve(paths.size() - qsizetype(rows.size()));
-    size_t next = 0;
-    for (int i = 0; i < paths.size(); ++i) {
-      if (next < rows.size() && rows[next] == i) {
-        ++next;
-        continue;
-      }
-      keptPaths.append(paths.at(i));
-      keptDescriptions.append(descriptions.value(i));
-    }
-    ListBox1->setItems(std::move(keptPaths));
-    ListBox2->setItems(std::move(keptDescriptions));
-  }
+  // Rebuilt in one go: removing thousands of rows one by one is slow.
+  Playlist->removeEntries(rows);
   const int count = entryCount();
   if (count > 0) {
     const int k = std::min(DeleteAnchor, count - 1);
@@ -175,10 +178,12 @@ void TForm2::SpeedButton5Click() {
   }
 }
 
-void TForm2::Button8MouseDown() { runMove(*this, MoveUpHeld, true); }
+void TForm2::Button8MouseDown() { runMove(*this, MoveUpHeld, true, true); }
 void TForm2::Button8MouseUp() { MoveUpHeld = 0; }
-void TForm2::Button9MouseDown() { runMove(*this, MoveDownHeld, false); }
+void TForm2::Button9MouseDown() { runMove(*this, MoveDownHeld, false, true); }
 void TForm2::Button9MouseUp() { MoveDownHeld = 0; }
+void TForm2::Button8PressWithoutMouse() { runMove(*this, MoveUpHeld, true, false); }
+void TForm2::Button9PressWithoutMouse() { runMove(*this, MoveDownHeld, false, false); }
 
 void TForm2::SpeedButton13Click() { sortBy(*this, ListBox1, ListBox2); }
 void TForm2::SpeedButton14Click() { sortBy(*this, ListBox2, ListBox1); }
@@ -202,7 +207,6 @@ void TForm2::FindDialog1Find() {
 
   const std::vector<int> rows = ListBox1->selectedRows();
   ListBox1->clearSelection();
-  ListBox2->clearSelection();
   if (rows.empty()) {
     inform(*this, QStringLiteral("Для поиска надо выделить исходную позицию"));
     return;
@@ -210,8 +214,8 @@ void TForm2::FindDialog1Find() {
   const int start = rows.front();
   if (start == entryCount() - 1) return;
   // Every path after the start is searched before any description.
-  int found = findAfter(ListBox1->items(), start, text);
-  if (found < 0) found = findAfter(ListBox2->items(), start, text);
+  int found = findAfter(Playlist->store(), EntryField::Path, start, text);
+  if (found < 0) found = findAfter(Playlist->store(), EntryField::Description, start, text);
   if (found >= 0) {
     selectOnly(*this, found);
     // Both lists show the entry found; the caret stays where it was.

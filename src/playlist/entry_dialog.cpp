@@ -10,6 +10,8 @@
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
 #include "playlist/list_box.h"
+#include "playlist/playlist_file.h"
+#include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 
 TForm3::TForm3(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
@@ -97,37 +99,31 @@ void TForm3::Button1Click() {
   }
   TForm2* form = app.Form2;
   form->setEnabled(true);
-  form->PlaylistChanged = 1;
+  form->PlaylistChanged = PlaylistChanged::Yes;
   ListBox* paths = form->ListBox1;
   ListBox* descriptions = form->ListBox2;
 
   if (EntryDialogMode == 1 && !path.isEmpty()) {
     if (form->entryCount() == 0) {
-      paths->addItem(path);
-      descriptions->addItem(Edit2->text());
+      form->Playlist->insertEntry(0, path, Edit2->text());
       paths->setSelected(0, true);
-      descriptions->setSelected(0, true);
     } else {
       // Before the entry at the caret; with no caret, at the top.
       const int c = std::max(0, paths->itemIndex());
-      paths->insertItem(c, path);
-      descriptions->insertItem(c, Edit2->text());
-      for (ListBox* list : {paths, descriptions}) {
-        list->setItemIndex(c);
-        list->setSelected(c + 1, false);
-        list->setSelected(c, true);
-      }
+      form->Playlist->insertEntry(c, path, Edit2->text());
+      paths->setItemIndex(c);
+      descriptions->setItemIndex(c);
+      paths->setSelected(c + 1, false);
+      paths->setSelected(c, true);
     }
     Edit1->clear();
     Edit2->clear();
     form->SetCounterFromCaret(paths);
   } else if (EntryDialogMode == 2 && !path.isEmpty() && EditIndex >= 0 && EditIndex < form->entryCount()) {
-    paths->setItem(EditIndex, path);
-    descriptions->setItem(EditIndex, Edit2->text());
+    form->Playlist->setEntry(EditIndex, path, Edit2->text());
     Edit1->clear();
     Edit2->clear();
     paths->setSelected(EditIndex, true);
-    descriptions->setSelected(EditIndex, true);
   }
   finish();
 }
@@ -156,12 +152,11 @@ void TForm3::SpeedButton1Click() {
   }
   // Several files go straight to the end of the list, whatever the mode.
   TForm2* form = app.Form2;
-  form->ListBox1->addItems(result.files);
+  form->Playlist->appendEntries(result.files, QStringList(result.files.size(), QStringLiteral(" ")));
   Edit1->clear();
   Edit2->clear();
-  form->PlaylistChanged = 1;
+  form->PlaylistChanged = PlaylistChanged::Yes;
   finish();
-  form->ListBox2->addItems(QStringList(result.files.size(), QStringLiteral(" ")));
 }
 
 void TForm3::refuseLineBreaks() {

@@ -1,71 +1,43 @@
 #include "playlist/list_box.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "platform/errors.h"
 
-ListBox::ListBox(QWidget* parent) : QListView(parent) {
+ListBox::ListBox(PlaylistModel& model, int column, QItemSelectionModel& selection, QWidget* parent)
+    : QListView(parent), model_(model), column_(column) {
   setModel(&model_);
+  QItemSelectionModel* own = selectionModel();
+  setSelectionModel(&selection);
+  delete own;
+  setModelColumn(column_);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // A click selects the whole entry, so the other list shows it selected too.
+  setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   // Without uniform sizes every structural change relayouts the whole list.
   setUniformItemSizes(true);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setMouseTracking(true);
   viewport()->setCursor(Qt::PointingHandCursor);
+
+  connect(&model_, &QAbstractItemModel::modelReset, this, [this] { caretToFirstLine(); });
+  connect(&model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+    if (first == 0 && last == count() - 1) caretToFirstLine();  // filled from empty
+  });
 }
 
 void ListBox::checkIndex(int i) const {
   if (i < 0 || i >= count()) throw errors::listIndexOutOfBounds(i);
 }
 
-QString ListBox::item(int i) const {
-  checkIndex(i);
-  return model_.lines().at(i);
+QItemSelectionRange ListBox::rowRange(int top, int bottom) const {
+  return QItemSelectionRange(model_.index(top, 0), model_.index(bottom, model_.columnCount() - 1));
 }
-
-void ListBox::setItems(QStringList lines) {
-  model_.setLines(std::move(lines));
-  if (count() > 0) selectionModel()->setCurrentIndex(model_.index(0), QItemSelectionModel::NoUpdate);
-}
-
-void ListBox::addItem(const QString& line) {
-  const bool wasEmpty = count() == 0;
-  model_.append(line);
-  if (wasEmpty) selectionModel()->setCurrentIndex(model_.index(0), QItemSelectionModel::NoUpdate);
-}
-
-void ListBox::addItems(const QStringList& lines) {
-  const bool wasEmpty = count() == 0;
-  model_.appendLines(lines);
-  if (wasEmpty && count() > 0)
-    selectionModel()->setCurrentIndex(model_.index(0), QItemSelectionModel::NoUpdate);
-}
-
-void ListBox::insertItem(int i, const QString& line) {
-  if (i < 0 || i > count()) throw errors::listIndexOutOfBounds(i);
-  model_.insert(i, line);
-}
-
-void ListBox::removeItem(int i) {
-  checkIndex(i);
-  model_.removeAt(i);
-}
-
-void ListBox::setItem(int i, const QString& line) {
-  checkIndex(i);
-  model_.setLine(i, line);
-}
-
-void ListBox::moveItem(int from, int to) {
-  checkIndex(from);
-  checkIndex(to);
-  model_.moveLine(from, to);
-}
-
-void ListBox::clear() { model_.clear(); }
 
 bool ListBox::isSelected(int i) const {
   checkIndex(i);
@@ -74,8 +46,8 @@ bool ListBox::isSelected(int i) const {
 
 void ListBox::setSelected(int i, bool selected) {
   checkIndex(i);
-  selectionModel()->select(model_.index(i), selected ? QItemSelectionModel::Select
-                                                     : QItemSelectionModel::Deselect);
+  selectionModel()->select(QItemSelection(model_.index(i, 0), model_.index(i, model_.columnCount() - 1)),
+                           selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 std::vector<int> ListBox::selectedRows() const {
@@ -98,34 +70,39 @@ void ListBox::selectRows(const std::vector<int>& rows) {
   while (i < rows.size()) {
     size_t j = i;
     while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
-    if (rows[i] >= 0 && rows[j] < count())
-      selection.append(QItemSelectionRange(model_.index(rows[i]), model_.index(rows[j])));
+    if (rows[i] >= 0 && rows[j] < count()) selection.append(rowRange(rows[i], rows[j]));
     i = j + 1;
   }
   selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
-void ListBox::copySelectionFrom(const ListBox& other) {
-  QItemSelection selection;
-  for (const QItemSelectionRange& range : other.selectionModel()->selection()) {
-    const int top = range.top();
-    const int bottom = std::min(range.bottom(), count() - 1);
-    if (top <= bottom) selection.append(QItemSelectionRange(model_.index(top), model_.index(bottom)));
-  }
-  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-}
+int ListBox::itemIndex() const { return caret_.isValid() ? caret_.row() : -1; }
 
-int ListBox::itemIndex() const {
+bool ListBox::holdsCurrent() const {
   const QModelIndex current = selectionModel()->currentIndex();
-  return current.isValid() ? current.row() : -1;
+  return !current.isValid() || current.column() == column_ || hasFocus();
 }
 
 void ListBox::setItemIndex(int i) {
-  if (i < 0 || i >= count()) {
-    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    return;
-  }
-  selectionModel()->setCurrentIndex(model_.index(i), QItemSelectionModel::NoUpdate);
+  caret_ = i >= 0 && i < count() ? QPersistentModelIndex(model_.index(i, column_)) : QPersistentModelIndex();
+  if (holdsCurrent()) selectionModel()->setCurrentIndex(caret_, QItemSelectionModel::NoUpdate);
+}
+
+void ListBox::caretToFirstLine() {
+  if (count() > 0) setItemIndex(0);
+}
+
+void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // The current index in this list's column is this list's caret; in the
+  // other column it is the other list's.
+  if (current.isValid() && current.column() == column_) caret_ = current;
+  QListView::currentChanged(current, previous);
+}
+
+void ListBox::focusInEvent(QFocusEvent* event) {
+  // The keyboard works from this list's own caret.
+  if (caret_.isValid()) selectionModel()->setCurrentIndex(caret_, QItemSelectionModel::NoUpdate);
+  QListView::focusInEvent(event);
 }
 
 int ListBox::topIndex() const {

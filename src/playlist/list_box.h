@@ -1,42 +1,41 @@
 #pragma once
-// A list box with extended selection: a list view on a string model, with the
-// operations the playlist commands use. Indexes out of range throw
-// "List index out of bounds (%d)".
+// A list box with extended selection: a list view of one column of the
+// playlist model. The two lists of the playlist window share the model and
+// one selection model, so a selection made in either is the selection of
+// both. Each list keeps a caret of its own (the focus frame, which is not the
+// selection); the selection model's current index is the caret of the list
+// the keyboard works in. Indexes out of range throw "List index out of bounds (%d)".
 
 #include <QListView>
+#include <QPersistentModelIndex>
 #include <vector>
 
-#include "playlist/string_list_model.h"
+#include "playlist/playlist_model.h"
+
+class QItemSelectionModel;
 
 class ListBox : public QListView {
   Q_OBJECT
 
  public:
-  explicit ListBox(QWidget* parent = nullptr);
+  ListBox(PlaylistModel& model, int column, QItemSelectionModel& selection, QWidget* parent = nullptr);
 
-  StringListModel& listModel() { return model_; }
+  PlaylistModel& listModel() const { return model_; }
+  int column() const { return column_; }
   int count() const { return model_.count(); }
-  QString item(int i) const;
-  const QStringList& items() const { return model_.lines(); }
-  void setItems(QStringList lines);  // replaces all; caret on 0, nothing selected
-  void addItem(const QString& line);
-  void addItems(const QStringList& lines);
-  void insertItem(int i, const QString& line);
-  void removeItem(int i);
-  void setItem(int i, const QString& line);
-  void moveItem(int from, int to);
-  void clear();
+  QString item(int i) const { return model_.text(i, column_); }
+  QStringList items() const { return model_.texts(column_); }  // decodes every line
 
-  // Selection, changed by the program (never reported as a user change).
+  // The selection (of both lists), changed by the program (never reported as
+  // a user change).
   bool isSelected(int i) const;
   void setSelected(int i, bool selected);
   std::vector<int> selectedRows() const;  // ascending
   int selectedCount() const;
   void clearSelection();
   void selectRows(const std::vector<int>& rows);  // exactly these rows, in one go
-  void copySelectionFrom(const ListBox& other);   // same rows as other
 
-  // The caret (the focus frame), which is not the selection.
+  // The caret of this list. After the list is filled from empty it stands on line 0.
   int itemIndex() const;
   void setItemIndex(int i);  // moves the caret, keeps the selection
   // The first visible line.
@@ -54,6 +53,8 @@ class ListBox : public QListView {
   void doubleClickedItem();
 
  protected:
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void focusInEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -62,5 +63,11 @@ class ListBox : public QListView {
 
  private:
   void checkIndex(int i) const;
-  StringListModel model_;
+  QItemSelectionRange rowRange(int top, int bottom) const;  // whole entries, both columns
+  bool holdsCurrent() const;
+  void caretToFirstLine();
+
+  PlaylistModel& model_;
+  const int column_;
+  QPersistentModelIndex caret_;
 };

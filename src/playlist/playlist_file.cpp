@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include "platform/text_codec.h"
+#include "playlist/entry_store.h"
 
 namespace {
 constexpr char16_t kByteOrderMark = 0xFEFF;
@@ -126,6 +127,23 @@ QByteArray write(const QStringList& paths, const QStringList& descriptions, List
   }
   if (used) *used = ListEncoding::Utf8;
   return text::encodeFileText(text);
+}
+
+QByteArray writeUtf8(const EntryStore& entries) {
+  qsizetype size = 0;
+  for (int i = 0; i < entries.count(); ++i)
+    size += entries.utf8(i, EntryField::Path).size() + entries.utf8(i, EntryField::Description).size() + 5;
+  QByteArray bytes;
+  bytes.reserve(size);
+  for (int i = 0; i < entries.count(); ++i) {
+    const QByteArrayView path = entries.utf8(i, EntryField::Path);
+    bytes.append(path);
+    if (path.endsWith('/')) bytes.append(' ');  // as write() does: the slash stays the path's
+    bytes.append("//", 2);
+    bytes.append(entries.utf8(i, EntryField::Description));
+    bytes.append("\r\n", 2);
+  }
+  return bytes;
 }
 
 }  // namespace playlist_file

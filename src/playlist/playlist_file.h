@@ -7,10 +7,12 @@
 
 #include "playlist/list_encoding.h"
 
+class EntryStore;
+
 struct PlaylistEntries {
   QStringList paths;
   QStringList descriptions;  // as long as paths
-  ListEncoding encoding = ListEncoding::Utf8;  // the encoding the file was read in
+  ListEncoding encoding = ListEncoding::Utf8;  // what the file was read in
 };
 
 namespace playlist_file {
@@ -35,6 +37,8 @@ PlaylistEntries read(const QByteArray& bytes);
 // so that the slash does not merge into it. The lists must be equally long.
 QByteArray write(const QStringList& paths, const QStringList& descriptions,
                  ListEncoding wanted = ListEncoding::Utf8, ListEncoding* used = nullptr);
+// The same bytes from entries held as UTF-8, copied without decoding them.
+QByteArray writeUtf8(const EntryStore& entries);
 
 // The text with the blanks (character 32, not tabs) at its end removed.
 QString trimTrailingBlanks(const QString& text);

@@ -17,16 +17,16 @@ void TForm2::FormCreate() {
 
   // An error ends the rest of the creation handling; the window is made all the same.
   app.services.errors.run([&] {
-    if (main->StartMode == start_mode::Media) {
+    if (main->StartMode == StartMode::Media) {
       options->keepStoredRecord = true;
       return;
     }
-    if (main->StartMode == start_mode::Playlist) {
+    if (main->StartMode == StartMode::Playlist) {
       options->keepStoredRecord = true;
       // Absolute, as the last playlist is stored and read back from any folder;
       // the title still shows the file's name only.
       OpenDialogFileName = QDir::current().absoluteFilePath(app.firstArgument());
-      main->StartMode = start_mode::Normal;
+      main->StartMode = StartMode::Normal;
     } else {
       if (!options->ReadSettingsFile()) return;
       options->ApplySettings();

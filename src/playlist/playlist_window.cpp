@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -14,6 +15,8 @@
 #include "app/quorin_app.h"
 #include "platform/error_guard.h"
 #include "playlist/list_box.h"
+#include "playlist/move_button.h"
+#include "playlist/playlist_model.h"
 
 using pictures::Picture;
 
@@ -45,8 +48,8 @@ QToolButton* makeToolButton(QWidget* parent, const char* name, Picture picture, 
   return button;
 }
 
-QPushButton* makeMoveButton(QWidget* parent, const char* name, Picture picture, const QString& hint) {
-  auto* button = new QPushButton(parent);
+MoveButton* makeMoveButton(QWidget* parent, const char* name, Picture picture, const QString& hint) {
+  auto* button = new MoveButton(parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setFixedSize(65, 15);
   button->setIcon(pictures::icon(picture));
@@ -126,9 +129,11 @@ void TForm2::buildControls() {
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->setHandleWidth(6);
   Splitter1->setChildrenCollapsible(false);
-  ListBox1 = new ListBox(Splitter1);
+  Playlist = new PlaylistModel(this);
+  Selection = new QItemSelectionModel(Playlist, this);
+  ListBox1 = new ListBox(*Playlist, PlaylistModel::PathColumn, *Selection, Splitter1);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
-  ListBox2 = new ListBox(Splitter1);
+  ListBox2 = new ListBox(*Playlist, PlaylistModel::DescriptionColumn, *Selection, Splitter1);
   ListBox2->setObjectName(QStringLiteral("ListBox2"));
   QFont listFont(QStringLiteral("Arial"), 8);
   ListBox1->setFont(listFont);
@@ -168,13 +173,16 @@ void TForm2::bindControls() {
   connect(SpeedButton13, &QToolButton::clicked, this, e.slot([this] { SpeedButton13Click(); }));
   connect(SpeedButton14, &QToolButton::clicked, this, e.slot([this] { SpeedButton14Click(); }));
   connect(SpeedButton12, &QToolButton::clicked, this, e.slot([this] { SpeedButton12Click(); }));
-  connect(Button8, &QPushButton::pressed, this, e.slot([this] { Button8MouseDown(); }));
+  // A press held by the mouse moves until released; any other press is one step.
+  connect(Button8, &QPushButton::pressed, this,
+          e.slot([this] { Button8->isHeldByMouse() ? Button8MouseDown() : Button8PressWithoutMouse(); }));
   connect(Button8, &QPushButton::released, this, e.slot([this] { Button8MouseUp(); }));
-  connect(Button9, &QPushButton::pressed, this, e.slot([this] { Button9MouseDown(); }));
+  connect(Button9, &QPushButton::pressed, this,
+          e.slot([this] { Button9->isHeldByMouse() ? Button9MouseDown() : Button9PressWithoutMouse(); }));
   connect(Button9, &QPushButton::released, this, e.slot([this] { Button9MouseUp(); }));
 }
 
-int TForm2::entryCount() const { return ListBox1->count(); }
+int TForm2::entryCount() const { return Playlist->count(); }
 
 void TForm2::SetCounter(int position, int count) {
   Label1->setText(QStringLiteral("%1/%2").arg(position).arg(count));
@@ -183,10 +191,10 @@ void TForm2::SetCounter(int position, int count) {
 void TForm2::SetCounterFromCaret(ListBox* list) { SetCounter(list->itemIndex() + 1, list->count()); }
 
 void TForm2::SyncSelection(ListBox* from) {
+  // The selection itself needs no copying: the lists share it.
   ListBox* to = from == ListBox1 ? ListBox2 : ListBox1;
   to->setItemIndex(from->itemIndex());
   SetCounterFromCaret(from);
-  to->copySelectionFrom(*from);
 }
 
 void TForm2::SyncScroll(ListBox* from) {

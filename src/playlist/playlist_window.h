@@ -1,8 +1,11 @@
 #pragma once
-// TForm2, the playlist window. The playlist is its two lists: ListBox1 holds
-// the paths, ListBox2 the descriptions, entry i at line i of both, with the
-// same selection. Its logic is spread over the files of playlist/:
-//   playlist_window.cpp     layout, selection and scroll sync, the counter, FormClose
+// TForm2, the playlist window. The playlist is one model of entries
+// (Playlist) shown by two lists that share its selection: ListBox1 shows the
+// paths, ListBox2 the descriptions, entry i at line i of both. Its logic is
+// spread over the files of playlist/:
+//   playlist_model.cpp      the entries (entry_store.cpp: their compact text)
+//   list_box.cpp            a list of one column of the model
+//   playlist_window.cpp     layout, caret and scroll sync, the counter, FormClose
 //   document_commands.cpp   load, save, save as, new list, the two save prompts
 //   playlist_file.cpp       the .qrl format (plain functions)
 //   winamp_import.cpp       the .m3u import
@@ -14,16 +17,21 @@
 #include <QFont>
 #include <QWidget>
 
-#include "playlist/list_encoding.h"
+#include "playlist/move_button.h"
+#include "playlist/playlist_changed.h"
 
 class QFrame;
+class QItemSelectionModel;
 class QLabel;
 class QPushButton;
 class QSplitter;
 class QToolButton;
 class ListBox;
+class PlaylistModel;
 class QuorinApp;
 class FindDialog;
+
+enum class MessageAnswer;
 
 class TForm2 : public QWidget {
   Q_OBJECT
@@ -33,13 +41,14 @@ class TForm2 : public QWidget {
   ~TForm2() override;
 
   // --- state shared with the other windows ---
-  int PlaylistChanged = 0;   // 1: changed since loaded, saved or started anew
+  ::PlaylistChanged PlaylistChanged = ::PlaylistChanged::No;
   QString PlaylistFileName;  // the file the list was read from or last saved to
-  ListEncoding PlaylistEncoding = ListEncoding::Utf8;  // that file's encoding, kept when saved
-  int entryCount() const;    // the line count of ListBox1
+  int entryCount() const;    // the number of entries
 
   // --- this window (playlist_window.cpp) ---
-  void SyncSelection(ListBox* from);  // mirrors a user change of the selection
+  // After a user change of the selection (which both lists share): the other
+  // list's caret follows, and the counter.
+  void SyncSelection(ListBox* from);
   void SyncScroll(ListBox* from);     // the other list takes from's top index
   void SetCounter(int position, int count);  // "position/count"
   void SetCounterFromCaret(ListBox* list);   // caret + 1 "/" count
@@ -54,9 +63,9 @@ class TForm2 : public QWidget {
   // True when the list may now be replaced: it was written, or the user chose
   // not to save it.
   bool AskSaveBeforeLoad();
-  // A MessageAnswer: Yes (written), No (not to be saved) or Cancel, which is
-  // also the answer when Yes was followed by a cancelled save dialog.
-  int AskSaveChangedList();
+  // Yes (written), No (not to be saved) or Cancel, which is also the answer
+  // when Yes was followed by a cancelled save dialog.
+  MessageAnswer AskSaveChangedList();
   void SpeedButton1Click();  // load
   void SpeedButton2Click();  // save
   void SpeedButton3Click();  // save as
@@ -75,6 +84,8 @@ class TForm2 : public QWidget {
   void Button8MouseUp();
   void Button9MouseDown();   // move down, while held
   void Button9MouseUp();
+  void Button8PressWithoutMouse();  // one step up (a screen reader's press)
+  void Button9PressWithoutMouse();  // one step down
 
   // Playback reaches these through the lists' events (playback/).
   void ListBox1DblClick();
@@ -95,14 +106,16 @@ class TForm2 : public QWidget {
   QToolButton* SpeedButton8;   // find
   QToolButton* SpeedButton9;   // new list
   QToolButton* SpeedButton6;   // font
-  QPushButton* Button8;        // move up (upper half)
-  QPushButton* Button9;        // move down (lower half)
+  MoveButton* Button8;         // move up (upper half)
+  MoveButton* Button9;         // move down (lower half)
   QFrame* Bevel2;              // frame of the counter
   QLabel* Label1;              // counter, position "/" count
   QToolButton* SpeedButton13;  // sort by paths (narrow)
   QToolButton* SpeedButton14;  // sort by descriptions (narrow)
   QToolButton* SpeedButton12;  // WinAmp list import
   QSplitter* Splitter1;        // the movable border between the lists
+  PlaylistModel* Playlist;     // the entries
+  QItemSelectionModel* Selection;  // the selection both lists share
   ListBox* ListBox1;           // paths
   ListBox* ListBox2;           // descriptions
   QStringList ListBox3;        // scratch lines of a file being read or written

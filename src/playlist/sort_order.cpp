@@ -2,40 +2,29 @@
 
 #include <QCollator>
 #include <algorithm>
-#include <thread>
+
+#include "playlist/parallel_slices.h"
 
 namespace {
-
-// Runs job(0) .. job(count - 1), each on a thread of its own but the first.
-template <class Job>
-void runParallel(int count, Job job) {
-  std::vector<std::thread> workers;
-  workers.reserve(count > 0 ? count - 1 : 0);
-  for (int i = 1; i < count; ++i) workers.emplace_back(job, i);
-  if (count > 0) job(0);
-  for (std::thread& worker : workers) worker.join();
-}
 
 // Sort keys cost most of a sort of a long list: each thread makes the keys of
 // one slice with a collator of its own and sorts that slice; neighbouring
 // sorted runs are then merged, left run first, so that equal keys keep their
 // order.
 template <class Key, class MakeMaker, class Less>
-std::vector<int> stableOrder(const QStringList& lines, MakeMaker makeMaker, Less less) {
+std::vector<int> stableOrder(int n, const std::function<QString(int)>& text, MakeMaker makeMaker, Less less) {
   struct Item {
     const Key* key;
     int index;
   };
-  const int n = int(lines.size());
   if (n < 2) return std::vector<int>(n, 0);
-  const int hardware = int(std::thread::hardware_concurrency());
-  const int slices = n < 4096 ? 1 : std::clamp(hardware, 1, 16);
+  const int slices = parallel::slicesFor(n);
   const int width = (n + slices - 1) / slices;
 
   std::vector<std::vector<Key>> keys(slices);
   std::vector<Item> items(n);
   auto byKey = [&less](const Item& a, const Item& b) { return less(*a.key, *b.key); };
-  runParallel(slices, [&](int s) {
+  parallel::run(slices, [&](int s) {
     const int begin = s * width;
     const int end = std::min(n, begin + width);
     if (begin >= end) return;
@@ -43,7 +32,7 @@ std::vector<int> stableOrder(const QStringList& lines, MakeMaker makeMaker, Less
     std::vector<Key>& own = keys[s];
     own.reserve(end - begin);  // no reallocation: items point into it
     for (int i = begin; i < end; ++i) {
-      own.push_back(makeKey(lines.at(i)));
+      own.push_back(makeKey(text(i)));
       items[i] = Item{&own.back(), i};
     }
     std::stable_sort(items.begin() + begin, items.begin() + end, byKey);
@@ -52,7 +41,7 @@ std::vector<int> stableOrder(const QStringList& lines, MakeMaker makeMaker, Less
   std::vector<Item> merged(n);
   for (int run = width; run < n; run *= 2) {
     const int pairs = (n + 2 * run - 1) / (2 * run);
-    runParallel(pairs, [&](int p) {
+    parallel::run(pairs, [&](int p) {
       const int low = p * 2 * run;
       const int middle = std::min(n, low + run);
       const int high = std::min(n, low + 2 * run);
@@ -68,21 +57,25 @@ std::vector<int> stableOrder(const QStringList& lines, MakeMaker makeMaker, Less
 
 }  // namespace
 
-std::vector<int> sortOrder(const QStringList& lines) {
+std::vector<int> sortOrder(int count, const std::function<QString(int)>& text) {
   const QLocale locale;
   if (locale.language() == QLocale::C) {
     // Code order of the case-folded text. (QCollator's sort keys would count
     // case in this locale.)
     return stableOrder<QString>(
-        lines, [] { return [](const QString& s) { return s.toCaseFolded(); }; },
+        count, text, [] { return [](QString s) { return std::move(s).toCaseFolded(); }; },
         [](const QString& a, const QString& b) { return a < b; });
   }
   return stableOrder<QCollatorSortKey>(
-      lines,
+      count, text,
       [&locale] {
         QCollator collator(locale);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         return [collator](const QString& s) { return collator.sortKey(s); };
       },
       [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
+}
+
+std::vector<int> sortOrder(const QStringList& lines) {
+  return sortOrder(int(lines.size()), [&lines](int i) { return lines.at(i); });
 }

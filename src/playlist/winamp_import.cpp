@@ -3,14 +3,14 @@
 
 #include "app/quorin_app.h"
 #include "playlist/file_bytes.h"
-#include "playlist/list_box.h"
 #include "playlist/open_dialog.h"
+#include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 #include "playlist/winamp_list.h"
 
 void TForm2::SpeedButton12Click() {
   // A changed list that was meant to be saved but was not stays in place.
-  if (PlaylistChanged == 1 && !AskSaveBeforeLoad()) return;
+  if (PlaylistChanged == PlaylistChanged::Yes && !AskSaveBeforeLoad()) return;
 
   // The dialog keeps the starting folder the load command last gave it.
   const QString path = showPlaylistOpenDialog(*this);
@@ -19,9 +19,7 @@ void TForm2::SpeedButton12Click() {
   PlaylistEntries entries = winamp_list::read(readFileBytes(path));
   ListBox3.clear();
   setWindowTitle(QStringLiteral("Quorin - PlayList - ") + QFileInfo(path).fileName());
-  ListBox1->setItems(std::move(entries.paths));
+  Playlist->setEntries(entries.paths, entries.descriptions, entries.encoding);
   PlaylistFileName = path;
-  PlaylistEncoding = entries.encoding;
   OpenDialogFileName.clear();
-  ListBox2->setItems(std::move(entries.descriptions));
 }

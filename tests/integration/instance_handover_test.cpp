@@ -177,7 +177,7 @@ TEST_F(HandOver, UnsavedChangesAreAskedAboutWithEachAnswer) {
                         Case{MessageAnswer::Yes, {QStringLiteral("/new.mp3")}}}) {
     fillPlaylist(t.bed.form2(), {{QStringLiteral("/mine.mp3"), QStringLiteral("Mine")}});
     t.bed.form2()->PlaylistFileName = t.bed.tempPath(QStringLiteral("mine.qrl"));
-    t.bed.form2()->PlaylistChanged = 1;
+    t.bed.form2()->PlaylistChanged = PlaylistChanged::Yes;
     QFile::remove(t.bed.form2()->PlaylistFileName);
     t.bed.dialogs.expectMessage(QStringLiteral("Cохранить измененный PLAYLIST?"), c.answer);
     EXPECT_EQ(t.secondStart({incoming}), 0);

@@ -176,6 +176,34 @@ TEST_F(MprisServiceTest, NextAndPreviousDoNothingWhereTheListEnds) {
   EXPECT_EQ(bed.media.calls.back(), QStringLiteral("play"));
 }
 
+TEST_F(MprisServiceTest, ACommandDuringAHeldMoveWaitsForTheMoveToEnd) {
+  std::vector<std::pair<QString, QString>> entries;
+  for (int i = 0; i < 5; ++i)
+    entries.emplace_back(QStringLiteral("/music/track %1.mp3").arg(i), QStringLiteral("Track %1").arg(i));
+  fillPlaylist(bed.form2(), entries);
+  bed.form2()->ListBox1->selectRows({0});
+  command({QStringLiteral("play")});
+  ASSERT_EQ(bed.media.openFile, QStringLiteral("/music/track 0.mp3"));
+
+  // "next" comes in while the last entry is being moved up, three steps.
+  TForm2* list = bed.form2();
+  list->ListBox1->selectRows({4});
+  QStringList playingBetweenSteps;
+  bed.sleeper.onSleep = [&](int) {
+    if (bed.sleeper.sleeps.size() == 1) service->request(MprisService::Command::Next);
+    playingBetweenSteps << bed.media.openFile;
+    if (bed.sleeper.sleeps.size() == 3) list->Button8MouseUp();
+  };
+  list->Button8MouseDown();
+  EXPECT_EQ(playingBetweenSteps, QStringList(3, QStringLiteral("/music/track 0.mp3")));
+  EXPECT_EQ(list->ListBox1->selectedRows(), std::vector<int>{1}) << "the move stepped what it started with";
+
+  // Afterwards it runs, from the selection the move left.
+  processPending();
+  EXPECT_EQ(f()->CurrentIndex, 2);
+  EXPECT_EQ(bed.media.openFile, QStringLiteral("/music/track 1.mp3"));
+}
+
 TEST_F(MprisServiceTest, PositionIsReadAndSetOnlyForAnOpenMedium) {
   command({QStringLiteral("position"), QStringLiteral("3")});
   EXPECT_EQ(bed.media.currentPosition, 0) << "nothing is open: the jump does nothing";
@@ -298,7 +326,7 @@ TEST_F(MprisServiceTest, ChangesFromEveryPlaceThatDrivesThePlayerArePublished) {
   f()->Timer1->stop();
   bed.media.advance(10000);
   waitFor(QStringLiteral("Stopped"));
-  EXPECT_EQ(f()->PlayState, 2);
+  EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp);
 
   follower.kill();
   follower.waitForFinished(5000);
@@ -319,13 +347,13 @@ TEST_F(MprisServiceTest, QuitClosesTheMainWindowAsItsCloseBoxDoes) {
                             QStringLiteral("--dest=org.mpris.MediaPlayer2.quorin"),
                             QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Quit")};
   f()->show();
-  bed.form2()->PlaylistChanged = 1;
+  bed.form2()->PlaylistChanged = PlaylistChanged::Yes;
   bed.dialogs.expectMessage(QStringLiteral("Cохранить измененный PLAYLIST?"), MessageAnswer::Cancel);
   EXPECT_EQ(tool(QStringLiteral("dbus-send"), quit).exitCode, 0);
   EXPECT_TRUE(waitUntil([&] { return bed.dialogs.allShown(); }));
   EXPECT_TRUE(f()->isVisible()) << "Cancel keeps the program running";
 
-  bed.form2()->PlaylistChanged = 0;
+  bed.form2()->PlaylistChanged = PlaylistChanged::No;
   EXPECT_EQ(tool(QStringLiteral("dbus-send"), quit).exitCode, 0);
   EXPECT_TRUE(waitUntil([&] { return !f()->isVisible(); }));
 }

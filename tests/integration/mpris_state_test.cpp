@@ -77,7 +77,7 @@ TEST_F(MprisStateTest, StatusFollowsTheMediumInPlay) {
   fill(2);
   select({0});
   bed.errors.run([&] { bed.form1()->SpeedButton8Click(); });
-  ASSERT_EQ(bed.form1()->PlayState, 2);
+  ASSERT_EQ(bed.form1()->PlayState, PlayState::EntryTakenUp);
   EXPECT_EQ(read().status, MprisStatus::Playing);
   bed.errors.run([&] { bed.form1()->SpeedButton9Click(); });
   EXPECT_EQ(read().status, MprisStatus::Paused);
@@ -93,7 +93,7 @@ TEST_F(MprisStateTest, StatusFollowsTheMediumInPlay) {
   bed.media.failing.insert(QStringLiteral("/music/t1.mp3"));
   select({1});
   bed.errors.run([&] { bed.form1()->SpeedButton8Click(); });
-  ASSERT_EQ(bed.form1()->PlayState, 2);
+  ASSERT_EQ(bed.form1()->PlayState, PlayState::EntryTakenUp);
   EXPECT_EQ(read().status, MprisStatus::Stopped);
   EXPECT_FALSE(read().canSeek);
 }
@@ -102,7 +102,7 @@ TEST_F(MprisStateTest, AMediaFileFromTheCommandLineIsTheTrackUntilAnEntryIsTaken
   const QString argument = QStringLiteral("/music/song.mp3");
   bed.media.lengths[argument] = 4000;
   ASSERT_TRUE(bed.create({argument}));
-  ASSERT_EQ(bed.form1()->StartMode, 777);
+  ASSERT_EQ(bed.form1()->StartMode, StartMode::Media);
   bed.form1()->show();  // the show puts the argument into the title strip
   MprisState s = read();
   EXPECT_EQ(s.track.kind, MprisTrack::Kind::Argument);

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "app/main_window.h"
-#include "playlist/list_box.h"
+#include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 
 namespace {
@@ -65,6 +65,5 @@ void fillPlaylist(TForm2* form, const std::vector<std::pair<QString, QString>>& 
     paths << path;
     descriptions << description;
   }
-  form->ListBox1->setItems(paths);
-  form->ListBox2->setItems(descriptions);
+  form->Playlist->setEntries(paths, descriptions);
 }

@@ -55,7 +55,7 @@ TEST(CloseMainWindow, SaveQuestionAnswers) {
     TForm2* p = bed.form2();
     fillPlaylist(p, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}});
     p->ListBox3 = QStringList{QStringLiteral("scratch")};
-    p->PlaylistChanged = c.changed ? 1 : 0;
+    p->PlaylistChanged = c.changed ? PlaylistChanged::Yes : PlaylistChanged::No;
     if (c.named) p->PlaylistFileName = bed.tempPath(QStringLiteral("named.qrl"));
     if (c.answer) bed.dialogs.expectMessage(kQuestion, *c.answer);
     if (!c.saveAs.isNull())
@@ -85,7 +85,7 @@ TEST(CloseMainWindow, RefusedCloseKeepsTheWindowOpen) {
   bed.writeZeroSettingsFile();
   ASSERT_TRUE(bed.create());
   bed.form1()->show();
-  bed.form2()->PlaylistChanged = 1;
+  bed.form2()->PlaylistChanged = PlaylistChanged::Yes;
   bed.dialogs.expectMessage(kQuestion, MessageAnswer::Cancel);
   EXPECT_FALSE(bed.form1()->close());
   EXPECT_TRUE(bed.form1()->isVisible());
@@ -121,7 +121,7 @@ TEST(CloseMainWindow, UnwritableSettingsAreReportedAndTheProgramStillEnds) {
     QDir(bed.services->settingsFolder).removeRecursively();
     bed.writeFile(QStringLiteral("config"), "a file where the folder should be");
     if (c.cancel) {
-      bed.form2()->PlaylistChanged = 1;
+      bed.form2()->PlaylistChanged = PlaylistChanged::Yes;
       bed.dialogs.expectMessage(kQuestion, MessageAnswer::Cancel);
     }
     bed.dialogs.expectError(QStringLiteral("Invalid filename"));
@@ -136,7 +136,7 @@ TEST(CloseMainWindow, FailedPlaylistSaveKeepsTheProgramRunning) {
   ASSERT_TRUE(bed.create());
   TForm2* p = bed.form2();
   fillPlaylist(p, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}});
-  p->PlaylistChanged = 1;
+  p->PlaylistChanged = PlaylistChanged::Yes;
   p->PlaylistFileName = bed.tempPath(QStringLiteral("no/such/folder/list.qrl"));
   bed.dialogs.expectMessage(kQuestion, MessageAnswer::Yes);
   bed.dialogs.expectError(QStringLiteral("Cannot create file ") + p->PlaylistFileName);

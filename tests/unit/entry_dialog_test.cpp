@@ -69,7 +69,7 @@ TEST_F(EntryDialogTest, InsertIntoAnEmptyListAndBeforeTheCaret) {
   EXPECT_EQ(form->Label1->text(), QStringLiteral("1/1"));
   EXPECT_TRUE(dialog->Edit1->text().isEmpty());
   EXPECT_TRUE(dialog->Edit2->text().isEmpty());
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
 
   fill(10);
   select({2, 4});
@@ -117,7 +117,7 @@ TEST_F(EntryDialogTest, EmptyPathChangesNothingButMarksTheList) {
   dialog->Button1->click();
   expectClosed();
   EXPECT_EQ(form->ListBox1->item(1), QStringLiteral("p1"));
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
   EXPECT_TRUE(dialog->Edit1->text().isEmpty());        // the blanks were trimmed off
   EXPECT_EQ(dialog->Edit2->text(), QStringLiteral("d1"));  // kept for the next opening
   // Insert with an empty path adds nothing either.
@@ -153,7 +153,7 @@ TEST_F(EntryDialogTest, CancelCloseBoxAndEscapeRestoreThePlaylistWindow) {
     SCOPED_TRACE(int(way));
     fill(2);
     select({0});
-    form->PlaylistChanged = 0;
+    form->PlaylistChanged = PlaylistChanged::No;
     form->SpeedButton7->click();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     dialog->Edit1->setText(QStringLiteral("changed"));
@@ -164,7 +164,7 @@ TEST_F(EntryDialogTest, CancelCloseBoxAndEscapeRestoreThePlaylistWindow) {
     EXPECT_TRUE(dialog->Edit1->text().isEmpty());
     EXPECT_TRUE(dialog->Edit2->text().isEmpty());
     EXPECT_EQ(form->ListBox1->item(0), QStringLiteral("p0"));
-    EXPECT_EQ(form->PlaylistChanged, 0);
+    EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
   }
 }
 
@@ -204,7 +204,7 @@ TEST_F(EntryDialogTest, BrowseForSeveralFilesAppendsThemAndCloses) {
   EXPECT_EQ(form->Label1->text(), QStringLiteral("2/3"));
   EXPECT_TRUE(dialog->Edit1->text().isEmpty());
   EXPECT_TRUE(dialog->Edit2->text().isEmpty());
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
 }
 
 const QString kOneLine = QStringLiteral("Путь и описание должны быть одной строкой: уберите из них переводы строки.");
@@ -237,7 +237,7 @@ TEST_F(EntryDialogTest, LineBreaksNeverReachAnEntry) {
     fill(2);
     select({0});
     form->ListBox1->setItemIndex(0);
-    form->PlaylistChanged = 0;
+    form->PlaylistChanged = PlaylistChanged::No;
     form->SpeedButton4->click();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     // Pasted the way a user does it, with the keyboard.
@@ -256,7 +256,7 @@ TEST_F(EntryDialogTest, LineBreaksNeverReachAnEntry) {
       EXPECT_FALSE(form->isEnabled());
       EXPECT_EQ(dialog->Edit1->text(), c.path);
       EXPECT_EQ(form->entryCount(), 2);
-      EXPECT_EQ(form->PlaylistChanged, 0);
+      EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
       dialog->Button2->click();
     } else {
       expectClosed();

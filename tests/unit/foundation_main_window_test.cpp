@@ -25,24 +25,24 @@ namespace {
 TEST(StartMode, FirstArgumentDecidesHowTheRunStarts) {
   struct Case {
     const char* argument;
-    int mode;
+    StartMode mode;
   };
   const Case cases[] = {
-      {"", start_mode::Normal},
-      {"list.qrl", start_mode::Playlist},
-      {"xqrl", start_mode::Playlist},          // no dot needed
-      {"qrl", start_mode::Playlist},
-      {"LIST.QRL", start_mode::Media},          // case-sensitive: a media file
-      {"a.mp", start_mode::Normal},             // 4 characters: ignored
-      {"abcd", start_mode::Normal},
-      {"song.mp3", start_mode::Media},
-      {"/music/list.qrl.mp3", start_mode::Media},
-      {"абвгд", start_mode::Media},             // five characters, ten bytes
-      {"𝄞𝄞𝄞𝄞", start_mode::Normal},           // four characters outside the BMP
+      {"", StartMode::Normal},
+      {"list.qrl", StartMode::Playlist},
+      {"xqrl", StartMode::Playlist},          // no dot needed
+      {"qrl", StartMode::Playlist},
+      {"LIST.QRL", StartMode::Media},          // case-sensitive: a media file
+      {"a.mp", StartMode::Normal},             // 4 characters: ignored
+      {"abcd", StartMode::Normal},
+      {"song.mp3", StartMode::Media},
+      {"/music/list.qrl.mp3", StartMode::Media},
+      {"абвгд", StartMode::Media},             // five characters, ten bytes
+      {"𝄞𝄞𝄞𝄞", StartMode::Normal},           // four characters outside the BMP
   };
   for (const Case& c : cases)
     EXPECT_EQ(start_mode::forArgument(QString::fromUtf8(c.argument)), c.mode) << c.argument;
-  EXPECT_EQ(start_mode::forArgument(QString(10000, QLatin1Char('x'))), start_mode::Media);
+  EXPECT_EQ(start_mode::forArgument(QString(10000, QLatin1Char('x'))), StartMode::Media);
 }
 
 TEST(ProgramStart, CreatesTheFiveWindowsOnceInOrder) {
@@ -57,7 +57,7 @@ TEST(ProgramStart, CreatesTheFiveWindowsOnceInOrder) {
   EXPECT_NE(bed.form3(), nullptr);
   EXPECT_NE(bed.form5(), nullptr);
   EXPECT_NE(bed.aboutBox(), nullptr);
-  EXPECT_EQ(bed.form1()->StartMode, start_mode::Normal);
+  EXPECT_EQ(bed.form1()->StartMode, StartMode::Normal);
   EXPECT_EQ(bed.form1()->AppDir, bed.tempPath(QStringLiteral("bin/")));
   // Nothing is visible before the event loop's first show.
   EXPECT_FALSE(bed.form1()->isVisible());
@@ -71,8 +71,8 @@ TEST(ProgramStart, PlaylistArgumentSetsStartModeAndLeavesTheRestToThePlaylistWin
   const QString list = bed.writeFile(QStringLiteral("list.qrl"), QByteArray());
   ASSERT_TRUE(bed.create({list}));
   // The playlist window's creation has loaded it and reset the mode.
-  EXPECT_EQ(bed.form1()->StartMode, start_mode::Normal);
-  EXPECT_EQ(bed.form1()->PlayState, 0);
+  EXPECT_EQ(bed.form1()->StartMode, StartMode::Normal);
+  EXPECT_EQ(bed.form1()->PlayState, PlayState::Idle);
 }
 
 TEST(ProgramStart, BadArgumentsNeverStopTheStart) {
@@ -91,7 +91,7 @@ TEST(ProgramStart, BadArgumentsNeverStopTheStart) {
     one.app->showMainWindow();
     EXPECT_TRUE(one.form1()->isVisible());
     if (args.first().size() >= 5) {
-      EXPECT_EQ(one.form1()->StartMode, start_mode::Media);
+      EXPECT_EQ(one.form1()->StartMode, StartMode::Media);
       EXPECT_EQ(one.form1()->Label1->text(), args.first());  // shown exactly as given
     }
   }
@@ -199,8 +199,8 @@ TEST(MainWindow, MediaRunHidesThePlaylistWindowAtEveryShow) {
   TestBed bed;
   ASSERT_TRUE(bed.create({QStringLiteral("missing song.mp3")}));
   TForm1* f = bed.form1();
-  EXPECT_EQ(f->StartMode, start_mode::Media);
-  EXPECT_EQ(f->PlayState, 0);  // the file could not be opened: no message, nothing plays
+  EXPECT_EQ(f->StartMode, StartMode::Media);
+  EXPECT_EQ(f->PlayState, PlayState::Idle);  // the file could not be opened: no message, nothing plays
   bed.app->showMainWindow();
   EXPECT_FALSE(bed.form2()->isVisible());
   EXPECT_EQ(f->PlaylistShown, 0);

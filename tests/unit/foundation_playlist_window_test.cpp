@@ -10,6 +10,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
+#include <numeric>
 
 #include "app/main_window.h"
 #include "platform/errors.h"
@@ -35,7 +36,9 @@ class PlaylistWindowTest : public ::testing::Test {
       entries.emplace_back(QStringLiteral("/music/%1.mp3").arg(i), QStringLiteral("Song %1").arg(i));
     fillPlaylist(form, entries);
   }
-  QPoint rowCentre(ListBox* list, int row) { return list->visualRect(list->listModel().index(row)).center(); }
+  QPoint rowCentre(ListBox* list, int row) {
+    return list->visualRect(list->listModel().index(row, list->column())).center();
+  }
   void click(ListBox* list, int row, Qt::KeyboardModifiers modifiers = {}) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rowCentre(list, row));
   }
@@ -88,33 +91,38 @@ TEST_F(PlaylistWindowTest, HasItsToolStripListsAndTitle) {
   EXPECT_EQ(form->Splitter1->handleWidth(), 6);
   EXPECT_EQ(form->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
   EXPECT_EQ(form->ListBox1->font().family(), QStringLiteral("Arial"));
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
   EXPECT_TRUE(form->PlaylistFileName.isEmpty());
 }
 
 TEST_F(PlaylistWindowTest, ListModelIsAWellBehavedModel) {
-  QAbstractItemModelTester tester(&form->ListBox1->listModel(),
-                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
+  PlaylistModel& model = *form->Playlist;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   fill(20);
-  form->ListBox1->insertItem(3, QStringLiteral("x"));
-  form->ListBox1->moveItem(0, 5);
-  form->ListBox1->moveItem(7, 2);
-  form->ListBox1->setItem(1, QStringLiteral("y"));
-  form->ListBox1->removeItem(10);
-  form->ListBox1->addItems({QStringLiteral("a"), QStringLiteral("b")});
-  form->ListBox1->clear();
+  model.insertEntry(3, QStringLiteral("x"), QStringLiteral("X"));
+  model.moveEntry(0, 5);
+  model.moveEntry(7, 2);
+  model.setText(1, PlaylistModel::PathColumn, QStringLiteral("y"));
+  model.setEntry(2, QStringLiteral("z"), QStringLiteral("Z"));
+  model.removeEntries({10});
+  model.appendEntries({QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("A"), QStringLiteral("B")});
+  std::vector<int> reversed(size_t(model.count()));
+  std::iota(reversed.rbegin(), reversed.rend(), 0);
+  model.reorder(reversed);
+  EXPECT_EQ(model.path(0), QStringLiteral("b"));
+  model.clear();
   EXPECT_EQ(form->ListBox1->count(), 0);
   EXPECT_THROW(form->ListBox1->item(0), QuorinError);
 }
 
 TEST_F(PlaylistWindowTest, MovesKeepLinesInTheirNewOrder) {
   fill(5);
-  form->ListBox1->moveItem(1, 3);  // take out at 1, insert at 3
+  form->Playlist->moveEntry(1, 3);  // take out at 1, insert at 3
   QStringList expected{QStringLiteral("/music/0.mp3"), QStringLiteral("/music/2.mp3"),
                        QStringLiteral("/music/3.mp3"), QStringLiteral("/music/1.mp3"),
                        QStringLiteral("/music/4.mp3")};
   EXPECT_EQ(form->ListBox1->items(), expected);
-  form->ListBox1->moveItem(3, 1);
+  form->Playlist->moveEntry(3, 1);
   EXPECT_EQ(form->ListBox1->item(1), QStringLiteral("/music/1.mp3"));
 }
 
@@ -162,7 +170,10 @@ TEST_F(PlaylistWindowTest, SelectionsMadeByTheProgramAreNotMirrored) {
   form->ListBox1->selectRows({1, 2, 8});
   form->ListBox1->setItemIndex(8);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(form->ListBox2->selectedRows().empty());
+  // The lists share the selection; SyncSelection did not run: the other
+  // caret stayed where it was, and so did the counter.
+  EXPECT_EQ(form->ListBox2->selectedRows(), rows({1, 2, 8}));
+  EXPECT_EQ(form->ListBox2->itemIndex(), 0);
   EXPECT_TRUE(form->Label1->text().isEmpty());
 }
 
@@ -192,7 +203,6 @@ TEST_F(PlaylistWindowTest, BulkSelectionMergesRowsIntoRanges) {
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   form->ListBox1->selectRows(wanted);
   EXPECT_EQ(form->ListBox1->selectedRows(), wanted);
-  form->ListBox2->copySelectionFrom(*form->ListBox1);
   EXPECT_EQ(form->ListBox2->selectedRows(), wanted);
 }
 

@@ -53,7 +53,7 @@ TEST(HandOverReceiver, ReadsAnExistingNameAsThePlaylistAndTouchesNothingElse) {
   EXPECT_EQ(t.bed.form2()->ListBox1->selectedRows(), std::vector<int>{0});
   EXPECT_EQ(t.bed.form2()->windowTitle(), QStringLiteral("Quorin - PlayList - new.qrl"));
   EXPECT_EQ(t.bed.form2()->PlaylistFileName, name);
-  EXPECT_EQ(t.bed.form2()->PlaylistChanged, 0);
+  EXPECT_EQ(t.bed.form2()->PlaylistChanged, PlaylistChanged::No);
   EXPECT_TRUE(t.bed.form2()->OpenDialogFileName.isEmpty());
   // Playback goes on, and no window is brought forward.
   EXPECT_EQ(t.bed.media.mode, FakeMediaDevice::Mode::Playing);
@@ -83,19 +83,67 @@ TEST(HandOverReceiver, UnsavedChangesAreAskedAboutFirst) {
   for (const Case& c : {Case{MessageAnswer::Cancel, false, false}, Case{MessageAnswer::No, true, false},
                         Case{MessageAnswer::Yes, true, true}}) {
     ReceiverBed t;
-    t.bed.form2()->PlaylistChanged = 1;
+    t.bed.form2()->PlaylistChanged = PlaylistChanged::Yes;
     const QString name = t.list(QStringLiteral("new.qrl"), "/b.mp3//B\r\n");
     t.bed.dialogs.expectMessage(kSaveQuestion, c.answer);
     t.bed.form1()->OpenHandedOverFile(name);
     EXPECT_TRUE(t.bed.dialogs.allShown());
     EXPECT_EQ(t.paths(), c.replaced ? QStringList{QStringLiteral("/b.mp3")} : QStringList{QStringLiteral("/old/a.mp3")})
         << int(c.answer);
-    EXPECT_EQ(t.bed.form2()->PlaylistChanged, c.replaced ? 0 : 1) << int(c.answer);
+    EXPECT_EQ(t.bed.form2()->PlaylistChanged, c.replaced ? PlaylistChanged::No : PlaylistChanged::Yes) << int(c.answer);
     QFile saved(t.bed.tempPath(QStringLiteral("old.qrl")));
     EXPECT_EQ(saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray(),
               c.saved ? QByteArray("/old/a.mp3//Old A\r\n") : QByteArray())
         << int(c.answer);
   }
+}
+
+// Serves hand-overs as the real channel does: a message waits while the
+// receiver is not ready for it.
+class HeldChannel : public InstanceChannel {
+ public:
+  bool claimFirstInstance() override { return true; }
+  void serve(HandOverHandlers h) override { handlers = std::move(h); }
+  void handOver(const QStringList&) override {}
+  bool deliver(const QString& name) {
+    if (!handlers.ready()) return false;
+    handlers.openFile(name);
+    return true;
+  }
+  HandOverHandlers handlers;
+};
+
+TEST(HandOverReceiver, WaitsWhileAHeldMoveRunsAndThenReadsTheList) {
+  HeldChannel channel;
+  TestBed bed;
+  bed.services->instance = &channel;
+  bed.writeZeroSettingsFile();
+  ASSERT_TRUE(bed.create());
+  TForm2* form = bed.form2();
+  fillPlaylist(form, {{QStringLiteral("/a"), QStringLiteral("A")}, {QStringLiteral("/b"), QStringLiteral("B")},
+                      {QStringLiteral("/c"), QStringLiteral("C")}, {QStringLiteral("/d"), QStringLiteral("D")}});
+  form->ListBox1->selectRows({3});
+  const QString name = bed.writeFile(QStringLiteral("new.qrl"), "/new.mp3//New\r\n");
+  bed.files.present.insert(name);
+
+  // A second start hands the list over between the steps of a held move.
+  std::vector<bool> delivered;
+  bed.sleeper.onSleep = [&](int) {
+    delivered.push_back(channel.deliver(name));
+    if (delivered.size() == 2) form->Button8MouseUp();
+  };
+  form->Button8MouseDown();
+  EXPECT_EQ(delivered, (std::vector<bool>{false, false}));
+  // The move went on over the list it started with.
+  EXPECT_EQ(form->ListBox1->items(),
+            (QStringList{QStringLiteral("/a"), QStringLiteral("/d"), QStringLiteral("/b"), QStringLiteral("/c")}));
+  EXPECT_EQ(form->ListBox1->selectedRows(), std::vector<int>{1});
+
+  // Once the move ended the hand-over goes ahead, asking about the moved list first.
+  bed.dialogs.expectMessage(kSaveQuestion, MessageAnswer::No);
+  ASSERT_TRUE(channel.deliver(name));
+  EXPECT_TRUE(bed.dialogs.allShown());
+  EXPECT_EQ(form->ListBox1->items(), QStringList{QStringLiteral("/new.mp3")});
 }
 
 TEST(HandOverMessages, RoundTripAndMalformedPayloads) {

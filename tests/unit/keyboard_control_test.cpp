@@ -80,7 +80,7 @@ struct Playback {
 };
 
 void expectPlayback(const Player& p, const Playback& want) {
-  EXPECT_EQ(p.bed.form1()->PlayState, want.playState);
+  EXPECT_EQ(int(p.bed.form1()->PlayState), want.playState);
   EXPECT_EQ(p.bed.form1()->CurrentIndex, want.currentIndex);
   EXPECT_EQ(p.bed.media.mode, want.mode);
   if (want.entry >= 0) {
@@ -147,7 +147,7 @@ TEST(KeyboardControl, VolumeKeysStayWithinTheBarAndNeedNoPlayback) {
     p.press(p.bar(), row.key, Qt::NoModifier);
     EXPECT_EQ(p.bar()->value(), row.barAfter);
     EXPECT_EQ(p.bed.mixer.lines[0].left, 65535 - row.barAfter);
-    EXPECT_EQ(p.bed.form1()->PlayState, 0);
+    EXPECT_EQ(p.bed.form1()->PlayState, PlayState::Idle);
     EXPECT_TRUE(p.bed.media.calls.empty());
   }
 }

@@ -23,10 +23,10 @@ TEST(PlaybackCommandLine, MediaFileIsOpenedAndPlayedDuringCreation) {
   ASSERT_TRUE(bed.create({argument}));
   TForm1* f = bed.form1();
 
-  EXPECT_EQ(f->StartMode, start_mode::Media);
+  EXPECT_EQ(f->StartMode, StartMode::Media);
   EXPECT_EQ(bed.media.calls, (std::vector<QString>{QStringLiteral("open ") + argument, QStringLiteral("play")}));
   EXPECT_FALSE(bed.media.autoRewind);
-  EXPECT_EQ(f->PlayState, 2);
+  EXPECT_EQ(f->PlayState, PlayState::EntryTakenUp);
   EXPECT_EQ(f->TrackBar1->maximum(), 185000);
   EXPECT_EQ(f->TrackBar1->value(), 0);
   EXPECT_TRUE(f->Timer1->isActive());
@@ -47,8 +47,8 @@ TEST(PlaybackCommandLine, FileThatCannotBeOpenedGivesNoMessageAndPlaysNothing) {
     bed.media.failing.insert(QString::fromUtf8(argument));
     ASSERT_TRUE(bed.create({QString::fromUtf8(argument)}));
     TForm1* f = bed.form1();
-    EXPECT_EQ(f->StartMode, start_mode::Media);
-    EXPECT_EQ(f->PlayState, 0);
+    EXPECT_EQ(f->StartMode, StartMode::Media);
+    EXPECT_EQ(f->PlayState, PlayState::Idle);
     EXPECT_FALSE(f->Timer1->isActive());
     EXPECT_EQ(bed.trayIcons.icons.at(0)->hint(), QString());
     bed.app->showMainWindow();
@@ -65,7 +65,7 @@ TEST(PlaybackCommandLine, OtherArgumentsOpenNothing) {
         playlist ? bed.writeFile(QStringLiteral("list.qrl"), QByteArray()) : QStringLiteral("a.mp");
     ASSERT_TRUE(bed.create({argument}));
     EXPECT_TRUE(bed.media.calls.empty()) << argument.toStdString();
-    EXPECT_EQ(bed.form1()->PlayState, 0);
+    EXPECT_EQ(bed.form1()->PlayState, PlayState::Idle);
   }
 }
 

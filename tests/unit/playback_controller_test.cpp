@@ -15,7 +15,7 @@ TEST_F(PlaybackTest, PlayTakesUpTheFirstSelectedEntryAndWritesItsTexts) {
   QTest::mouseClick(f()->SpeedButton8, Qt::LeftButton);
 
   EXPECT_EQ(f()->CurrentIndex, 2);
-  EXPECT_EQ(f()->PlayState, 2);
+  EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp);
   EXPECT_EQ(opened(), QStringList{path(2)});
   EXPECT_FALSE(bed.media.autoRewind);
   EXPECT_EQ(bed.media.mode, Mode::Playing);
@@ -84,7 +84,7 @@ TEST_F(PlaybackTest, NextPlaysTheEntryAfterTheLastSelectedOneAndSelectsOnlyIt) {
 TEST_F(PlaybackTest, NextAtTheLastEntryStopsOrWrapsByLoopMode) {
   playEntry(6);
   QTest::mouseClick(f()->SpeedButton5, Qt::LeftButton);
-  EXPECT_EQ(f()->PlayState, 0);
+  EXPECT_EQ(f()->PlayState, PlayState::Idle);
   EXPECT_FALSE(bed.media.isOpen());
   EXPECT_FALSE(f()->Timer1->isActive());
   EXPECT_TRUE(f()->Label1->text().isEmpty());
@@ -98,7 +98,7 @@ TEST_F(PlaybackTest, NextAtTheLastEntryStopsOrWrapsByLoopMode) {
   EXPECT_EQ(f()->CurrentIndex, 0);
   EXPECT_EQ(opened().last(), path(0));
   EXPECT_EQ(selected(), std::vector<int>{0});
-  EXPECT_EQ(f()->PlayState, 2);
+  EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp);
 }
 
 TEST_F(PlaybackTest, PreviousStepsBackFromTheCurrentEntryButNeverWraps) {
@@ -106,7 +106,7 @@ TEST_F(PlaybackTest, PreviousStepsBackFromTheCurrentEntryButNeverWraps) {
     f()->SpeedButton1->setChecked(loop);
     playEntry(0);
     QTest::mouseClick(f()->SpeedButton4, Qt::LeftButton);
-    EXPECT_EQ(f()->PlayState, 0) << "loop " << loop;
+    EXPECT_EQ(f()->PlayState, PlayState::Idle) << "loop " << loop;
     EXPECT_EQ(f()->CurrentIndex, 0);
     EXPECT_EQ(opened().size(), 1 + int(loop));
     EXPECT_FALSE(bed.media.isOpen());
@@ -128,7 +128,7 @@ TEST_F(PlaybackTest, StopClosesTheMediumAndGreysThePositionBarForGood) {
   tick();
   ASSERT_EQ(f()->TrackBar1->value(), 2500);
   QTest::mouseClick(f()->SpeedButton10, Qt::LeftButton);
-  EXPECT_EQ(f()->PlayState, 0);
+  EXPECT_EQ(f()->PlayState, PlayState::Idle);
   EXPECT_FALSE(bed.media.isOpen());
   EXPECT_FALSE(f()->Timer1->isActive());
   EXPECT_EQ(f()->TrackBar1->value(), 0);
@@ -176,7 +176,7 @@ TEST_F(PlaybackTest, DoubleClickPlaysTheEntryUnderThePointerInEitherList) {
   // The real mouse: a double click on a line of the descriptions list.
   bed.form2()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(bed.form2()));
-  const QRect line = descriptions()->visualRect(descriptions()->listModel().index(4));
+  const QRect line = descriptions()->visualRect(descriptions()->listModel().index(4, descriptions()->column()));
   QTest::mouseDClick(descriptions()->viewport(), Qt::LeftButton, {}, line.center());
   EXPECT_EQ(opened().last(), path(4));
   EXPECT_EQ(f()->Label1->text(), description(4));
@@ -195,7 +195,7 @@ TEST_F(PlaybackTest, TrayIconClicks) {
   EXPECT_EQ(bed.media.mode, Mode::Playing);
 
   tray(3)->click();
-  EXPECT_EQ(f()->PlayState, 0);
+  EXPECT_EQ(f()->PlayState, PlayState::Idle);
   EXPECT_FALSE(bed.media.isOpen());
   tray(2)->click();  // nothing taken up: no pause
   EXPECT_EQ(bed.media.calls.back(), QStringLiteral("close"));
@@ -211,13 +211,13 @@ TEST(PlaybackEmptyList, CommandsOnlyClearTheTitleStripAndTheCommandLineMediumPla
   started.media.lengths[QStringLiteral("/music/song.mp3")] = 5000;
   ASSERT_TRUE(started.create({QStringLiteral("/music/song.mp3")}));
   TForm1* main = started.form1();
-  ASSERT_EQ(main->PlayState, 2);
+  ASSERT_EQ(main->PlayState, PlayState::EntryTakenUp);
   main->Label1->setText(QStringLiteral("/music/song.mp3"));
 
   for (auto command : {&TForm1::SpeedButton10Click, &TForm1::SpeedButton8Click, &TForm1::SpeedButton5Click,
                        &TForm1::RxTrayIcon1Click, &TForm1::RxTrayIcon2Click, &TForm1::RxTrayIcon3Click}) {
     started.errors.run([&] { (main->*command)(); });
-    EXPECT_EQ(main->PlayState, 2);
+    EXPECT_EQ(main->PlayState, PlayState::EntryTakenUp);
     EXPECT_EQ(started.media.mode, Mode::Playing);  // the medium from the command line plays on
     EXPECT_TRUE(main->Timer1->isActive());
   }
@@ -239,7 +239,7 @@ TEST_F(PlaybackTest, MissingFilesAreSkippedWithoutAMessage) {
   QTest::mouseClick(f()->SpeedButton5, Qt::LeftButton);
   QTest::mouseClick(f()->SpeedButton5, Qt::LeftButton);
   EXPECT_EQ(f()->CurrentIndex, 6);
-  EXPECT_EQ(f()->PlayState, 0);
+  EXPECT_EQ(f()->PlayState, PlayState::Idle);
   EXPECT_FALSE(f()->Timer1->isActive());
   EXPECT_TRUE(f()->Label1->text().isEmpty());
   EXPECT_EQ(f()->TrackBar1->value(), 0);
@@ -258,7 +258,7 @@ TEST_F(PlaybackTest, LoopModeWithNoPresentFileStopsAfterOneRound) {
   QTest::mouseClick(f()->SpeedButton1, Qt::LeftButton);
   select({1, 2}, 1);
   doubleClick(1);
-  EXPECT_EQ(f()->PlayState, 0);
+  EXPECT_EQ(f()->PlayState, PlayState::Idle);
   EXPECT_TRUE(f()->Label1->text().isEmpty());
   EXPECT_EQ(f()->TrackBar1->value(), 0);
   EXPECT_FALSE(f()->Timer1->isActive());
@@ -268,10 +268,10 @@ TEST_F(PlaybackTest, LoopModeWithNoPresentFileStopsAfterOneRound) {
   // A single entry, and a present file coming back, both behave.
   fill(1);
   doubleClick(0);
-  EXPECT_EQ(f()->PlayState, 0);
+  EXPECT_EQ(f()->PlayState, PlayState::Idle);
   bed.files.present.insert(path(0));
   doubleClick(0);
-  EXPECT_EQ(f()->PlayState, 2);
+  EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp);
   EXPECT_EQ(opened(), QStringList{path(0)});
 }
 
@@ -289,7 +289,7 @@ TEST_F(PlaybackTest, LongRunOfMissingFilesNeitherOverflowsTheStackNorStopsAtSixt
   bed.files.present.clear();
   QTest::mouseClick(f()->SpeedButton1, Qt::LeftButton);
   playEntry(kMissing);
-  EXPECT_EQ(f()->PlayState, 0);
+  EXPECT_EQ(f()->PlayState, PlayState::Idle);
   EXPECT_TRUE(f()->Label1->text().isEmpty());
 }
 
@@ -300,7 +300,7 @@ TEST_F(PlaybackTest, FailedOpenLeavesTheEntryTakenUpButSilent) {
   bed.media.failing.insert(path(1));
   QTest::mouseClick(f()->SpeedButton5, Qt::LeftButton);
 
-  EXPECT_EQ(f()->PlayState, 2);
+  EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp);
   EXPECT_EQ(f()->CurrentIndex, 1);
   EXPECT_EQ(f()->Label1->text(), description(1));
   EXPECT_FALSE(f()->Timer1->isActive());

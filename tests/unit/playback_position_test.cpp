@@ -75,7 +75,7 @@ TEST_F(PlaybackTest, EndRuleWaitsOneSecondWithTheTimerStoppedThenStopsAndGoesOn)
   EXPECT_EQ(openDuringWait, path(2));  // the medium is stopped only after the wait
   EXPECT_EQ(opened().last(), path(3));
   EXPECT_EQ(selected(), std::vector<int>{3});
-  EXPECT_EQ(f()->PlayState, 2);
+  EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp);
   EXPECT_TRUE(f()->Timer1->isActive());
 }
 
@@ -86,7 +86,7 @@ TEST_F(PlaybackTest, SingleModeStopsAtTheEndAndKeepsTheEntrySelected) {
   bed.media.currentPosition = 10000;
   tick();
   EXPECT_EQ(bed.sleeper.sleeps, std::vector<int>{1000});
-  EXPECT_EQ(f()->PlayState, 0);
+  EXPECT_EQ(f()->PlayState, PlayState::Idle);
   EXPECT_FALSE(bed.media.isOpen());
   EXPECT_FALSE(f()->Timer1->isActive());
   EXPECT_EQ(opened().size(), 1);
@@ -230,7 +230,7 @@ TEST_F(PlaybackTest, StepForwardToTheEndLeadsToTheNextEntryOrStopsInSingleMode) 
     ASSERT_EQ(bed.media.currentPosition, 10000);
     tick();
     if (single) {
-      EXPECT_EQ(f()->PlayState, 0);
+      EXPECT_EQ(f()->PlayState, PlayState::Idle);
       EXPECT_EQ(selected(), std::vector<int>{4});
     } else {
       EXPECT_EQ(opened().last(), path(5));

@@ -12,7 +12,7 @@ namespace {
 class Announcements : public QObject {
  public:
   explicit Announcements(TForm1* form) {
-    connect(form, &TForm1::playStateChanged, this, [this](int s) { seen << QStringLiteral("PlayState %1").arg(s); });
+    connect(form, &TForm1::playStateChanged, this, [this](PlayState s) { seen << QStringLiteral("PlayState %1").arg(int(s)); });
     connect(form, &TForm1::currentIndexChanged, this,
             [this](int i) { seen << QStringLiteral("CurrentIndex %1").arg(i); });
     connect(form, &TForm1::entryInPlayChanged, this, [this] { seen << QStringLiteral("taken up"); });
@@ -74,7 +74,7 @@ TEST(PlaybackSignals, TheCommandLineFileIsTakenUpAsTheArgument) {
   TestBed bed;
   bed.media.defaultLength = 4000;
   ASSERT_TRUE(bed.create({QStringLiteral("/music/song.mp3")}));
-  EXPECT_EQ(bed.form1()->PlayState, 2);
+  EXPECT_EQ(bed.form1()->PlayState, PlayState::EntryTakenUp);
   EXPECT_EQ(bed.form1()->inPlay(), TForm1::InPlay::Argument);
   EXPECT_EQ(bed.media.state(), MediaDevice::State::Playing);
 }

@@ -38,7 +38,7 @@ class PlaylistDocumentTest : public ::testing::Test {
   }
   void fillChanged() {
     fillPlaylist(form, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}, {QStringLiteral("/m/b.mp3"), QStringLiteral("")}});
-    form->PlaylistChanged = 1;
+    form->PlaylistChanged = PlaylistChanged::Yes;
   }
   QStringList folderEntries() const {
     return QDir(bed.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -59,7 +59,7 @@ TEST_F(PlaylistDocumentTest, ReadReplacesBothListsAndSelectsTheFirstEntry) {
   EXPECT_EQ(form->ListBox1->itemIndex(), 0);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList - rock.qrl"));
   EXPECT_EQ(form->PlaylistFileName, path);
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
 
   form->ReadPlaylistFile(bed.writeFile(QStringLiteral("empty.qrl"), "\r\n   \r\nnothing"));
   EXPECT_EQ(form->entryCount(), 0);
@@ -99,11 +99,11 @@ TEST_F(PlaylistDocumentTest, OnlyARegularFileOfAListsSizeIsRead) {
     EXPECT_EQ(form->entryCount(), 2);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList"));
     EXPECT_EQ(form->PlaylistFileName, QStringLiteral("/m/old.qrl"));
-    EXPECT_EQ(form->PlaylistChanged, 1);
+    EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
   }
 
   // The FIFO picked in the open dialog, for the load command and the import.
-  form->PlaylistChanged = 0;
+  form->PlaylistChanged = PlaylistChanged::No;
   for (QToolButton* command : {form->SpeedButton1, form->SpeedButton12}) {
     bed.dialogs.expectOpen({fifo});
     bed.dialogs.expectError(QStringLiteral("Cannot open file %1").arg(fifo) + notRegular);
@@ -125,7 +125,7 @@ TEST_F(PlaylistDocumentTest, LoadOffersToSaveFirstThenOpensOnTheNextClick) {
   bed.app->settings.setPlaylistFolder(bed.dir.path());
   bed.dialogs.expectMessage(kWantSave, A::No);
   form->SpeedButton1->click();
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
   EXPECT_TRUE(bed.dialogs.fileRequests.empty());
   ASSERT_EQ(bed.dialogs.messages.size(), 1u);
   EXPECT_EQ(bed.dialogs.messages[0].buttons, MessageButtons::YesNo);
@@ -187,7 +187,7 @@ TEST(PlaylistDocumentCases, SaveAndLoadPromptWriteOnlyWhatWasAskedFor) {
     ASSERT_TRUE(caseBed.create());
     TForm2* f = caseBed.form2();
     fillPlaylist(f, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}, {QStringLiteral("/m/b.mp3"), QString()}});
-    f->PlaylistChanged = 1;
+    f->PlaylistChanged = PlaylistChanged::Yes;
     const QString old = caseBed.tempPath(QStringLiteral("old.qrl"));
     if (c.hasName) f->PlaylistFileName = old;
 
@@ -211,7 +211,7 @@ TEST(PlaylistDocumentCases, SaveAndLoadPromptWriteOnlyWhatWasAskedFor) {
     } else {
       EXPECT_TRUE(files.isEmpty()) << files.join(QLatin1Char(' ')).toStdString();
     }
-    EXPECT_EQ(f->PlaylistChanged, c.changed);
+    EXPECT_EQ(int(f->PlaylistChanged), c.changed);
     EXPECT_EQ(f->windowTitle(), QString::fromUtf8(c.title));
     if (dialogShown) {
       const FileDialogRequest& save = caseBed.dialogs.fileRequests.at(0);
@@ -229,31 +229,31 @@ TEST_F(PlaylistDocumentTest, SaveAsUsesThePresetNameAndMarksTheListSaved) {
   bed.dialogs.expectSave({});
   form->SpeedButton3->click();
   EXPECT_EQ(bed.dialogs.fileRequests.at(0).fileName, form->PlaylistFileName);
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
   EXPECT_TRUE(folderEntries().isEmpty());
 
   // Confirming the preset name writes that file, not rock.qrl.qrl.
   bed.dialogs.expectSave({bed.tempPath(QStringLiteral("rock.qrl"))});
   form->SpeedButton3->click();
   EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("rock.qrl")});
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("QUORIN - rock.qrl"));
 
   // A later save updates that file after the question.
-  form->ListBox2->setItem(1, QStringLiteral("B"));
+  form->Playlist->setText(1, PlaylistModel::DescriptionColumn, QStringLiteral("B"));
   bed.dialogs.expectMessage(kUpdate, A::Yes);
   form->SpeedButton2->click();
   EXPECT_EQ(fileBytes(form->PlaylistFileName), QByteArray("/m/a.mp3//A\r\n/m/b.mp3//B\r\n"));
 }
 
 TEST_F(PlaylistDocumentTest, SaveCommandsRefuseAnEmptyList) {
-  form->PlaylistChanged = 1;
+  form->PlaylistChanged = PlaylistChanged::Yes;
   for (QToolButton* button : {form->SpeedButton2, form->SpeedButton3}) {
     bed.dialogs.expectMessage(kAbsent);
     button->click();
     EXPECT_EQ(bed.dialogs.messages.back().buttons, MessageButtons::Ok);
     EXPECT_EQ(bed.dialogs.messages.back().icon, MessageIcon::None);
-    EXPECT_EQ(form->PlaylistChanged, 1);
+    EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
   }
 }
 
@@ -266,14 +266,14 @@ TEST(PlaylistDocumentCases, NewListAsksAndKeepsTheListUnlessItMayGo) {
     QString choice;     // save dialog answer
     bool emptied;       // the list is gone afterwards
     const char* written;
-    int result;         // what AskSaveChangedList answered
+    A result;           // what AskSaveChangedList answered
   };
   const Case cases[] = {
-      {"Cancel", true, A::Cancel, false, {}, false, nullptr, int(A::Cancel)},
-      {"No", true, A::No, false, {}, true, nullptr, int(A::No)},
-      {"Yes with a name", true, A::Yes, false, {}, true, "old.qrl", int(A::Yes)},
-      {"Yes, new name", false, A::Yes, true, QStringLiteral("mix"), true, "mix.qrl", int(A::Yes)},
-      {"Yes, dialog cancelled", false, A::Yes, true, {}, false, nullptr, int(A::Cancel)},
+      {"Cancel", true, A::Cancel, false, {}, false, nullptr, A::Cancel},
+      {"No", true, A::No, false, {}, true, nullptr, A::No},
+      {"Yes with a name", true, A::Yes, false, {}, true, "old.qrl", A::Yes},
+      {"Yes, new name", false, A::Yes, true, QStringLiteral("mix"), true, "mix.qrl", A::Yes},
+      {"Yes, dialog cancelled", false, A::Yes, true, {}, false, nullptr, A::Cancel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,7 +283,7 @@ TEST(PlaylistDocumentCases, NewListAsksAndKeepsTheListUnlessItMayGo) {
       ASSERT_TRUE(caseBed.create());
       TForm2* f = caseBed.form2();
       fillPlaylist(f, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}, {QStringLiteral("/m/b.mp3"), QString()}});
-      f->PlaylistChanged = 1;
+      f->PlaylistChanged = PlaylistChanged::Yes;
       f->setWindowTitle(QStringLiteral("Quorin - PlayList - old.qrl"));
       caseBed.form1()->Label1->setText(QStringLiteral("Song"));
       const QString old = caseBed.tempPath(QStringLiteral("old.qrl"));
@@ -296,14 +296,14 @@ TEST(PlaylistDocumentCases, NewListAsksAndKeepsTheListUnlessItMayGo) {
         EXPECT_EQ(caseBed.dialogs.messages.at(0).buttons, MessageButtons::YesNoCancel);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Quorin - PlayList - old.qrl"));  // the prompt sets no title
         EXPECT_EQ(f->entryCount(), 2);
-        EXPECT_EQ(f->PlaylistChanged, c.result == int(A::Cancel) ? 1 : 0);
+        EXPECT_EQ(f->PlaylistChanged, c.result == A::Cancel ? PlaylistChanged::Yes : PlaylistChanged::No);
       } else {
         f->SpeedButton9->click();
         EXPECT_EQ(f->entryCount(), c.emptied ? 0 : 2);
         EXPECT_EQ(f->ListBox2->count(), c.emptied ? 0 : 2);
         EXPECT_EQ(f->windowTitle(), c.emptied ? QStringLiteral("Quorin - PlayList") : QStringLiteral("Quorin - PlayList - old.qrl"));
         EXPECT_EQ(f->PlaylistFileName.isEmpty(), c.emptied || !c.hasName);
-        EXPECT_EQ(f->PlaylistChanged, c.emptied ? 0 : 1);
+        EXPECT_EQ(f->PlaylistChanged, c.emptied ? PlaylistChanged::No : PlaylistChanged::Yes);
         EXPECT_EQ(caseBed.form1()->Label1->text().isEmpty(), c.emptied);
       }
       const QStringList files = QDir(caseBed.dir.path()).entryList(QDir::Files);
@@ -326,10 +326,10 @@ TEST_F(PlaylistDocumentTest, UnchangedNewListAsksNothing) {
 }
 
 TEST_F(PlaylistDocumentTest, PromptSavesAnEmptyListAsAnEmptyFile) {
-  form->PlaylistChanged = 1;
+  form->PlaylistChanged = PlaylistChanged::Yes;
   form->PlaylistFileName = bed.writeFile(QStringLiteral("old.qrl"), "a//b\r\n");
   bed.dialogs.expectMessage(kSaveChanged, A::Yes);
-  EXPECT_EQ(form->AskSaveChangedList(), int(A::Yes));
+  EXPECT_EQ(form->AskSaveChangedList(), A::Yes);
   EXPECT_EQ(fileBytes(form->PlaylistFileName), QByteArray());
   EXPECT_TRUE(QFile::exists(form->PlaylistFileName));
 }
@@ -340,8 +340,7 @@ TEST_F(PlaylistDocumentTest, CyrillicListSurvivesSaveAndLoad) {
   const QString path = bed.tempPath(QStringLiteral("русский.qrl"));
   form->WritePlaylistFile(path);
   const QStringList paths = form->ListBox1->items(), descriptions = form->ListBox2->items();
-  form->ListBox1->clear();
-  form->ListBox2->clear();
+  form->Playlist->clear();
   form->ReadPlaylistFile(path);
   EXPECT_EQ(form->ListBox1->items(), paths);
   EXPECT_EQ(form->ListBox2->items(), descriptions);
@@ -361,7 +360,7 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
     bed.dialogs.expectError(QStringLiteral("Cannot create file %1").arg(written));
     form->SpeedButton3->click();
     EXPECT_EQ(form->PlaylistFileName, written);  // set before the write, as the command does
-    EXPECT_EQ(form->PlaylistChanged, 1);
+    EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList"));
     form->PlaylistFileName.clear();
   }
@@ -372,7 +371,7 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
   bed.dialogs.expectError(QStringLiteral("Cannot create file /proc/quorin-list.qrl"));
   form->SpeedButton9->click();
   EXPECT_EQ(form->entryCount(), 2);
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
 
   // A write that fails midway: the file-size limit stops the new file's bytes
   // after the first kilobyte.
@@ -383,8 +382,7 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
     paths << QStringLiteral("/new/%1.mp3").arg(i);
     descriptions << QStringLiteral("new");
   }
-  form->ListBox1->setItems(paths);
-  form->ListBox2->setItems(descriptions);
+  form->Playlist->setEntries(paths, descriptions);
   bed.dialogs.expectMessage(kUpdate, A::Yes);
   bed.dialogs.expectError(QStringLiteral("Cannot create file %1").arg(form->PlaylistFileName));
   rlimit saved{};
@@ -397,7 +395,7 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(fileBytes(form->PlaylistFileName), oldBytes);
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
   EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("old.qrl"), QStringLiteral("plain")}));  // no temporary left
 }
 
@@ -411,15 +409,15 @@ TEST_F(PlaylistDocumentTest, AListIsSavedInTheEncodingItWasReadIn) {
     const QString path = bed.writeFile(QStringLiteral("list.qrl"), bytes);
     form->ReadPlaylistFile(path);
     EXPECT_EQ(form->ListBox1->item(0), QStringLiteral("/m/Ария.mp3"));
-    form->PlaylistChanged = 1;
+    form->PlaylistChanged = PlaylistChanged::Yes;
     bed.dialogs.expectMessage(kUpdate, A::Yes);
     form->SpeedButton2->click();
     EXPECT_EQ(fileBytes(path), bytes);
   }
 
   form->ReadPlaylistFile(bed.writeFile(QStringLiteral("list.qrl"), cp1251));
-  EXPECT_EQ(form->PlaylistEncoding, ListEncoding::Windows1251);
-  form->ListBox2->setItem(1, QStringLiteral("Жизнь"));
+  EXPECT_EQ(form->Playlist->encoding(), ListEncoding::Windows1251);
+  form->Playlist->setText(1, PlaylistModel::DescriptionColumn, QStringLiteral("Жизнь"));
   bed.dialogs.expectMessage(kUpdate, A::Yes);
   form->SpeedButton2->click();
   EXPECT_EQ(fileBytes(form->PlaylistFileName), QByteArray("/m/\xc0\xf0\xe8\xff.mp3//\xcf\xe5\xf1\xed\xff\r\n/m/b.mp3//\xc6\xe8\xe7\xed\xfc\r\n"));
@@ -429,15 +427,15 @@ TEST_F(PlaylistDocumentTest, AListIsSavedInTheEncodingItWasReadIn) {
   form->SpeedButton3->click();
   EXPECT_EQ(fileBytes(bed.tempPath(QStringLiteral("copy.qrl"))), fileBytes(bed.tempPath(QStringLiteral("list.qrl"))));
 
-  form->ListBox2->setItem(1, QStringLiteral("Жизнь ♪"));
+  form->Playlist->setText(1, PlaylistModel::DescriptionColumn, QStringLiteral("Жизнь ♪"));
   bed.dialogs.expectMessage(kUpdate, A::Yes);
   form->SpeedButton2->click();
   EXPECT_EQ(fileBytes(form->PlaylistFileName), QStringLiteral("/m/Ария.mp3//Песня\r\n/m/b.mp3//Жизнь ♪\r\n").toUtf8());
   // From now on the file is UTF-8, and so is a new list.
-  EXPECT_EQ(form->PlaylistEncoding, ListEncoding::Utf8);
+  EXPECT_EQ(form->Playlist->encoding(), ListEncoding::Utf8);
   form->ReadPlaylistFile(bed.writeFile(QStringLiteral("list.qrl"), cp1251));
   form->SpeedButton9->click();
-  EXPECT_EQ(form->PlaylistEncoding, ListEncoding::Utf8);
+  EXPECT_EQ(form->Playlist->encoding(), ListEncoding::Utf8);
 }
 
 // The dialog asks about the name as typed; the name written gets ".qrl".
@@ -453,14 +451,14 @@ TEST_F(PlaylistDocumentTest, SaveAsAsksAboutTheFileReallyWritten) {
   EXPECT_EQ(fileBytes(existing), QByteArray("/old//kept\r\n"));
   EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("rock.v2.qrl")});
   EXPECT_TRUE(form->PlaylistFileName.isEmpty());
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
 
   bed.dialogs.expectSave({bed.tempPath(QStringLiteral("rock.v2"))});
   bed.dialogs.expectMessage(question, A::Yes);
   form->SpeedButton3->click();
   EXPECT_EQ(fileBytes(existing), QByteArray(kFilled));
   EXPECT_EQ(form->PlaylistFileName, existing);
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
 
   // A name that is not there yet is written without a question.
   bed.dialogs.expectSave({bed.tempPath(QStringLiteral("jazz.v1"))});
@@ -518,11 +516,11 @@ TEST_F(PlaylistDocumentTest, WinampImportReadsEveryLineAsAPath) {
   EXPECT_EQ(form->ListBox1->itemIndex(), 0);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorin - PlayList - mix.m3u"));
   EXPECT_EQ(form->PlaylistFileName, list);
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
   EXPECT_TRUE(form->OpenDialogFileName.isEmpty());
 
   // Saved back after the question, in the playlist format.
-  form->PlaylistChanged = 1;
+  form->PlaylistChanged = PlaylistChanged::Yes;
   bed.dialogs.expectMessage(kUpdate, A::Yes);
   form->SpeedButton2->click();
   EXPECT_EQ(fileBytes(list), QByteArray("#EXTM3U// \r\n  /m/a.mp3 // \r\n// \r\nb.mp3// \r\n"));
@@ -550,7 +548,7 @@ TEST(PlaylistDocumentCases, WinampImportAfterThePrompt) {
     ASSERT_TRUE(caseBed.create());
     TForm2* f = caseBed.form2();
     fillPlaylist(f, {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}, {QStringLiteral("/m/b.mp3"), QString()}});
-    f->PlaylistChanged = 1;
+    f->PlaylistChanged = PlaylistChanged::Yes;
     f->PlaylistFileName = caseBed.tempPath(QStringLiteral("old.qrl"));
     const QString one = caseBed.writeFile(QStringLiteral("one.m3u"), "/m/z.mp3\n");
     caseBed.dialogs.expectMessage(kWantSave, c.answers[0]);
@@ -560,7 +558,7 @@ TEST(PlaylistDocumentCases, WinampImportAfterThePrompt) {
     EXPECT_TRUE(caseBed.dialogs.allShown());
     EXPECT_EQ(f->entryCount(), c.entries);
     EXPECT_EQ(f->ListBox2->count(), c.entries);
-    EXPECT_EQ(f->PlaylistChanged, c.changed);
+    EXPECT_EQ(int(f->PlaylistChanged), c.changed);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -80,7 +81,7 @@ TEST_F(PlaylistEditingTest, DeleteRemovesTheSelectionAndSelectsByTheAnchor) {
     fill(c.count);
     select(c.selection);
     form->DeleteAnchor = c.anchorBefore;
-    form->PlaylistChanged = 0;
+    form->PlaylistChanged = PlaylistChanged::No;
     form->Label1->setText(QStringLiteral("9/9"));
     bed.dialogs.expectMessage(QStringLiteral("Действительно удалить?"), A::Yes);
     form->SpeedButton5->click();
@@ -93,7 +94,7 @@ TEST_F(PlaylistEditingTest, DeleteRemovesTheSelectionAndSelectsByTheAnchor) {
       EXPECT_EQ(form->ListBox2->itemIndex(), c.selectedAfter[0]);
     }
     EXPECT_EQ(form->DeleteAnchor, c.anchorAfter);
-    EXPECT_EQ(form->PlaylistChanged, 1);
+    EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
     EXPECT_EQ(form->Label1->text(), QStringLiteral("9/9"));
   }
 }
@@ -104,7 +105,7 @@ TEST_F(PlaylistEditingTest, DeleteAnsweredNoChangesNothing) {
   bed.dialogs.expectMessage(QStringLiteral("Действительно удалить?"), A::No);
   form->SpeedButton5->click();
   EXPECT_EQ(order(), (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
   EXPECT_EQ(form->DeleteAnchor, 0);
 }
 
@@ -135,7 +136,7 @@ TEST_F(PlaylistEditingTest, HeldMoveStepsUntilReleasedOrAtTheEnd) {
     fill(6);
     select(c.selection);
     form->Label1->clear();
-    form->PlaylistChanged = 0;
+    form->PlaylistChanged = PlaylistChanged::No;
     bed.sleeper.sleeps.clear();
     bed.sleeper.onSleep = [&](int) {
       if (c.releaseAfter > 0 && int(bed.sleeper.sleeps.size()) == c.releaseAfter)
@@ -146,7 +147,7 @@ TEST_F(PlaylistEditingTest, HeldMoveStepsUntilReleasedOrAtTheEnd) {
     EXPECT_EQ(selected(), c.selectedAfter);
     EXPECT_EQ(form->Label1->text(), QString::fromUtf8(c.counter));
     EXPECT_EQ(bed.sleeper.sleeps, std::vector<int>(c.sleeps, 50));
-    EXPECT_EQ(form->PlaylistChanged, 1);
+    EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
     // A move that ends by itself leaves its flag set until the release.
     EXPECT_EQ(c.up ? form->MoveUpHeld : form->MoveDownHeld, c.releaseAfter > 0 ? 0 : 1);
   }
@@ -155,7 +156,7 @@ TEST_F(PlaylistEditingTest, HeldMoveStepsUntilReleasedOrAtTheEnd) {
 TEST_F(PlaylistEditingTest, MoveOnAnEmptyListDoesNothing) {
   form->Button8MouseDown();
   form->Button9MouseDown();
-  EXPECT_EQ(form->PlaylistChanged, 0);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);
   EXPECT_EQ(form->MoveUpHeld, 0);
   EXPECT_TRUE(bed.sleeper.sleeps.empty());
 }
@@ -177,6 +178,42 @@ TEST_F(PlaylistEditingTest, ReleaseOfTheButtonIsSeenBetweenSteps) {
   EXPECT_EQ(selected(), Rows{5});
   EXPECT_EQ(form->MoveUpHeld, 0);
   EXPECT_EQ(bed.sleeper.sleeps, std::vector<int>{50});
+}
+
+TEST_F(PlaylistEditingTest, APressWithoutTheMouseIsOneStepAndTheMouseHoldsTheMove) {
+  bed.app->showMainWindow();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  fill(40);
+  select({0});
+  // A screen reader's press: the button goes down and comes up by itself.
+  QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form->Button9);
+  ASSERT_TRUE(button && button->actionInterface());
+  button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->MoveDownHeld == 0 && !form->Button9->isDown(); }, 10000));
+  std::vector<int> expected(40);
+  for (int i = 0; i < 40; ++i) expected[size_t(i)] = i;
+  std::swap(expected[0], expected[1]);
+  EXPECT_EQ(order(), expected);
+  EXPECT_EQ(selected(), Rows{1});
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("2/40"));
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
+  EXPECT_TRUE(bed.sleeper.sleeps.empty());
+
+  // Held with the mouse it steps until the release comes: let go during the
+  // third wait, seen after the fourth step.
+  const QPoint centre = form->Button9->rect().center();
+  bed.sleeper.onSleep = [&](int) {
+    if (bed.sleeper.sleeps.size() != 3) return;
+    QCoreApplication::postEvent(form->Button9, new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                               form->Button9->mapToGlobal(centre), Qt::LeftButton,
+                                                               Qt::NoButton, Qt::NoModifier));
+  };
+  QTest::mousePress(form->Button9, Qt::LeftButton, {}, centre);
+  EXPECT_EQ(selected(), Rows{5});
+  EXPECT_EQ(form->ListBox1->item(5), QStringLiteral("p0"));
+  EXPECT_EQ(bed.sleeper.sleeps, std::vector<int>(4, 50));
+  EXPECT_EQ(form->MoveDownHeld, 0);
 }
 
 TEST_F(PlaylistEditingTest, MoveScrollsBothListsToTheReferenceRow) {
@@ -225,9 +262,9 @@ TEST_F(PlaylistEditingTest, SortKeepsEachDescriptionWithItsPath) {
   EXPECT_EQ(form->ListBox2->selectedCount(), 0);
   EXPECT_EQ(form->ListBox1->itemIndex(), 3);
   EXPECT_EQ(form->ListBox2->itemIndex(), 0);
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
 
-  form->PlaylistChanged = 0;
+  form->PlaylistChanged = PlaylistChanged::No;
   form->ListBox2->setItemIndex(2);
   form->SpeedButton14->click();
   EXPECT_EQ(form->ListBox2->items(),
@@ -236,7 +273,7 @@ TEST_F(PlaylistEditingTest, SortKeepsEachDescriptionWithItsPath) {
                                                   QStringLiteral("A.mp3"), QStringLiteral("a.mp3")}));
   EXPECT_EQ(form->ListBox2->itemIndex(), 2);
   EXPECT_EQ(form->ListBox1->itemIndex(), 0);
-  EXPECT_EQ(form->PlaylistChanged, 1);
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
 }
 
 TEST_F(PlaylistEditingTest, SortKeepsTheTopLineOfTheSortedListOnly) {
@@ -273,10 +310,9 @@ TEST_F(PlaylistEditingTest, SortFollowsTheLanguageOfTheLocale) {
 TEST_F(PlaylistEditingTest, SortByEqualDescriptionsKeepsThePaths) {
   fill(0);
   form->SpeedButton13->click();
-  EXPECT_EQ(form->PlaylistChanged, 0);  // an empty list is left alone
+  EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::No);  // an empty list is left alone
   QStringList paths{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")};
-  form->ListBox1->setItems(paths);
-  form->ListBox2->setItems(QStringList(3, QStringLiteral(" ")));
+  form->Playlist->setEntries(paths, QStringList(3, QStringLiteral(" ")));
   form->SpeedButton14->click();
   EXPECT_EQ(form->ListBox1->items(), paths);
 }
@@ -337,7 +373,7 @@ TEST_F(PlaylistEditingTest, FindScrollsBothListsToTheEntryFound) {
   fillPlaylist(form, entries);
   QCoreApplication::processEvents();
   auto shows = [](ListBox* list, int row) {
-    return list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0)));
+    return list->viewport()->rect().contains(list->visualRect(list->model()->index(row, list->modelColumn())));
   };
   form->SpeedButton8->click();
   form->FindDialog1->setFindText(QStringLiteral("needle"));

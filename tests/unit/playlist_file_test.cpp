@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text_codec.h"
+#include "playlist/entry_store.h"
 #include "playlist/playlist_file.h"
 #include "playlist/winamp_list.h"
 
@@ -90,6 +91,53 @@ TEST(PlaylistFileWrite, APathEndingInASlashKeepsItsSlash) {
   const QByteArray bytes = playlist_file::write({q("/m/folder/"), q("/")}, {q("x"), q("/y")});
   EXPECT_EQ(bytes, QByteArray("/m/folder/ //x\r\n/ ///y\r\n"));
   EXPECT_EQ(entriesOf(playlist_file::read(bytes)), (std::vector<Entry>{{q("/m/folder/"), q("x")}, {q("/"), q("/y")}}));
+}
+
+// Entries held as UTF-8 are written to the very bytes the text writer makes.
+TEST(PlaylistFileWrite, FromStoredEntriesAsFromText) {
+  const QStringList paths{QStringLiteral("/музыка/Ария.mp3"), QStringLiteral("/a b/c.mp3 "), QString(),
+                          QString::fromUtf16(u"/\U0001D11E.mid"), QStringLiteral("/m/folder/")};
+  const QStringList descriptions{QStringLiteral("  Песня //о Родине"), QStringLiteral(" "), QStringLiteral("x"),
+                                 QString(), QStringLiteral("x")};
+  EntryStore store;
+  store.assign(paths, descriptions);
+  EXPECT_EQ(playlist_file::writeUtf8(store), playlist_file::write(paths, descriptions));
+  store.move(0, 3);
+  store.setText(1, EntryField::Description, QStringLiteral("ё"));
+  QStringList movedPaths = paths, movedDescriptions = descriptions;
+  movedPaths.move(0, 3);
+  movedDescriptions.move(0, 3);
+  movedDescriptions[1] = QStringLiteral("ё");
+  EXPECT_EQ(playlist_file::writeUtf8(store), playlist_file::write(movedPaths, movedDescriptions));
+  EXPECT_TRUE(playlist_file::writeUtf8(EntryStore()).isEmpty());
+}
+
+// A long list is encoded in slices at once; every kind of character lands
+// where it belongs, and a lone surrogate becomes U+FFFD.
+TEST(EntryStore, LongListsKeepEveryTextInItsRow) {
+  const QString kinds[] = {QStringLiteral("ascii"), QStringLiteral("ё"), QStringLiteral("€"),
+                           QString::fromUtf16(u"\U0001D11E"), QString(QChar(0xD800)), QString(QChar(0xDC00)),
+                           QString()};
+  QStringList paths, descriptions;
+  for (int i = 0; i < 20000; ++i) {
+    paths << QStringLiteral("/%1/").arg(i) + kinds[i % 7];
+    descriptions << kinds[(i / 7) % 7] + QString::number(i);
+  }
+  EntryStore store;
+  store.assign(paths, descriptions);
+  store.append({QStringLiteral("last")}, {});
+  ASSERT_EQ(store.count(), 20001);
+  const QString replacement(QChar(0xFFFD));
+  QString scratch;
+  for (int i = 0; i < 20000; ++i) {
+    QString path = paths[i], description = descriptions[i];
+    for (QString* s : {&path, &description})
+      for (const QChar lone : {QChar(0xD800), QChar(0xDC00)}) s->replace(lone, replacement);
+    ASSERT_EQ(store.text(i, EntryField::Path), path) << i;
+    ASSERT_EQ(store.view(i, EntryField::Description, scratch), description) << i;
+  }
+  EXPECT_EQ(store.text(20000, EntryField::Path), QStringLiteral("last"));
+  EXPECT_TRUE(store.text(20000, EntryField::Description).isEmpty());
 }
 
 // "C:\Музыка\a.mp3//Песня ё" and a second entry, in code page 1251.

@@ -91,7 +91,7 @@ TEST(PlaylistWindowStartUp, EachStartModeWithAndWithoutSettings) {
     TForm2* p = bed.form2();
     TForm5* o = bed.form5();
     const bool media = !c.arguments.isEmpty() && c.arguments[0].endsWith(QStringLiteral(".mp3"));
-    EXPECT_EQ(bed.form1()->StartMode, media ? start_mode::Media : start_mode::Normal);
+    EXPECT_EQ(bed.form1()->StartMode, media ? StartMode::Media : StartMode::Normal);
     EXPECT_EQ(o->languageChoice(), c.applied ? 1 : 0);
     EXPECT_EQ(o->screenSizeChoice(), c.applied ? 2 : 0);
     EXPECT_EQ(p->ListBox1->font().family(), c.applied ? QStringLiteral("Courier") : QStringLiteral("Arial"));
@@ -106,7 +106,7 @@ TEST(PlaylistWindowStartUp, EachStartModeWithAndWithoutSettings) {
       EXPECT_TRUE(p->ListBox2->isSelected(0));
       EXPECT_EQ(p->windowTitle(), kTitle + QStringLiteral(" - start.qrl"));
       EXPECT_EQ(p->PlaylistFileName, opened);
-      EXPECT_EQ(p->PlaylistChanged, 0);
+      EXPECT_EQ(p->PlaylistChanged, PlaylistChanged::No);
       EXPECT_TRUE(p->OpenDialogFileName.isEmpty());
       EXPECT_TRUE(p->ListBox3.isEmpty());
     } else {

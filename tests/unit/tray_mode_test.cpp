@@ -144,7 +144,7 @@ TEST_F(TrayModeTest, OnlyTheMainWindowComesBackWhenThePlaylistWasHidden) {
 TEST_F(TrayModeTest, PlaybackGoesOnAndSingleClicksComeBeforeTheRestore) {
   setOption(true);
   playEntry(2);
-  ASSERT_EQ(f()->PlayState, 2);
+  ASSERT_EQ(f()->PlayState, PlayState::EntryTakenUp);
   minimise();
   expectTrayMode();
   EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Playing);
@@ -165,7 +165,7 @@ TEST_F(TrayModeTest, PlaybackGoesOnAndSingleClicksComeBeforeTheRestore) {
 
 TEST_F(TrayModeTest, ARefusedCloseFromTheMenuStaysInTrayMode) {
   setOption(true);
-  bed.form2()->PlaylistChanged = 1;
+  bed.form2()->PlaylistChanged = PlaylistChanged::Yes;
   minimise();
   bed.dialogs.expectMessage(QStringLiteral("Cохранить измененный PLAYLIST?"), MessageAnswer::Cancel);
   f()->N2->trigger();
@@ -180,7 +180,7 @@ TEST(TrayMode, AMediaRunKeepsThePlaylistHiddenAfterTheRestore) {
   ASSERT_TRUE(bed.create({QStringLiteral("song.mp3")}));
   bed.app->showMainWindow();
   TForm1* f = bed.form1();
-  ASSERT_EQ(f->StartMode, 777);
+  ASSERT_EQ(f->StartMode, StartMode::Media);
   f->SpeedButton2->click();  // the user shows the playlist window
   ASSERT_TRUE(bed.form2()->isVisible());
   f->Label1->setText(QStringLiteral("Track"));

@@ -1,0 +1,117 @@
+// What the playlist holds in memory: the process's anonymous and resident
+// memory (RssAnon and VmRSS of /proc/self/status) with a 10-entry list, with
+// a 65,535-entry list, and with the 10-entry list read again after it, three
+// rounds. Each figure is taken once the program has settled (1.5 s idle).
+
+#include <benchmark/benchmark.h>
+
+#include "bench_support.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "app/quorin_app.h"
+#include "platform/file_presence.h"
+#include "platform/media_device_factory.h"
+#include "platform/qt_tray_icon.h"
+#include "playlist/playlist_window.h"
+
+namespace {
+constexpr int kEntries = 65535;
+
+struct Windows {
+  bench::QuietDialogs dialogs;
+  ErrorReport errors{dialogs};
+  std::unique_ptr<MediaDevice> media = createMediaDevice({});
+  bench::QuietMixer mixer;
+  LstatFilePresence files;
+  bench::NoWait sleeper;
+  bench::HiddenTrays trays;
+  bench::NoUrls urls;
+  Services services{dialogs, errors, *media, mixer, files, files, sleeper, trays, urls, nullptr, nullptr,
+                    QStringLiteral("/nonexistent"), QStringLiteral("/usr/bin/quorin")};
+  // A media argument keeps the start from reading settings or asking anything.
+  QuorinApp app{services, {QStringLiteral("/nonexistent/none.wav")}};
+  TForm2* form = nullptr;
+  Windows() {
+    dialogs.failOnError = true;
+    app.createWindows();
+    form = app.Form2;
+    form->show();
+    settle();
+  }
+  // The list gives freed memory back once it has been left alone for a second.
+  static void settle() {
+    QEventLoop idle;
+    QTimer::singleShot(1500, &idle, &QEventLoop::quit);
+    idle.exec();
+  }
+};
+
+long statusKiB(const QByteArray& field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field + ':')) return line.mid(field.size() + 1).trimmed().split(' ').first().toLong();
+  return -1;
+}
+
+// Entries as bench_playlist makes them: paths and descriptions of a music folder.
+QString writeList(const QTemporaryDir& dir, const QString& name, int entries) {
+  const QString path = dir.filePath(name);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  QByteArray bytes;
+  for (int i = 0; i < entries; ++i)
+    bytes += QStringLiteral("/home/user/Музыка/Artist %1/Album %2/%3 Track.mp3//Исполнитель %4 - Song number %3\r\n")
+                 .arg(i % 997)
+                 .arg(i % 31)
+                 .arg(i)
+                 .arg(i % 313)
+                 .toUtf8();
+  file.write(bytes);
+  return path;
+}
+
+void BM_ListMemory(benchmark::State& state) {
+  Windows w;
+  QTemporaryDir dir;
+  const QString small = writeList(dir, QStringLiteral("small.qrl"), 10);
+  const QString big = writeList(dir, QStringLiteral("big.qrl"), kEntries);
+  auto readAndSettle = [&](const QString& path) {
+    w.form->ReadPlaylistFile(path);
+    Windows::settle();
+  };
+  long smallAnon = 0, smallRss = 0, bigAnon = 0, bigRss = 0, backAnon = 0, backRss = 0;
+  for (auto _ : state) {
+    readAndSettle(small);
+    smallAnon = statusKiB("RssAnon");
+    smallRss = statusKiB("VmRSS");
+    for (int round = 0; round < 3; ++round) {
+      readAndSettle(big);
+      bigAnon = std::max(bigAnon, statusKiB("RssAnon"));
+      bigRss = std::max(bigRss, statusKiB("VmRSS"));
+      readAndSettle(small);
+      backAnon = std::max(backAnon, statusKiB("RssAnon"));
+      backRss = std::max(backRss, statusKiB("VmRSS"));
+    }
+  }
+  if (w.form->entryCount() != 10) state.SkipWithError("wrong count");
+  state.counters["small_anon_MB"] = smallAnon / 1024.0;
+  state.counters["big_anon_MB"] = bigAnon / 1024.0;
+  state.counters["back_anon_MB"] = backAnon / 1024.0;
+  state.counters["small_rss_MB"] = smallRss / 1024.0;
+  state.counters["big_rss_MB"] = bigRss / 1024.0;
+  state.counters["back_rss_MB"] = backRss / 1024.0;
+  // What a big list costs above a small one, and what stays once it is replaced.
+  state.counters["per_entry_B"] = double(bigAnon - smallAnon) * 1024.0 / kEntries;
+  state.counters["kept_MB"] = (backAnon - smallAnon) / 1024.0;
+}
+BENCHMARK(BM_ListMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char** argv) { return bench::run(argc, argv, bench::Kind::Windows); }

@@ -1,0 +1,7 @@
+#pragma once
+// Whether an entry is taken up for playing (whatever the medium is doing).
+
+enum class PlayState {
+  Idle = 0,
+  EntryTakenUp = 2,  // PlayCurrentEntry took up CurrentIndex; StopPlayback ends it
+};

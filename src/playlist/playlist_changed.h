@@ -1,0 +1,4 @@
+#pragma once
+// Whether the playlist was changed since it was last loaded, saved or started anew.
+
+enum class PlaylistChanged { No = 0, Yes = 1 };
