@@ -12,10 +12,16 @@
 void TForm1::StartFromCommandLine() {
   StartMode = start_mode::forArgument(app.firstArgument());
   if (StartMode != start_mode::Media) return;
-  // A media file plays at once. A failure ends the sequence without a
-  // message; the steps done so far stay done. EndMargin keeps its 0, so this
-  // medium plays to its end without the end rule.
-  const QString file = app.firstArgument();
+  // The media libraries load behind the windows while they are built; the
+  // file opens and plays once the first window is on the screen.
+  if (app.services.prepareMedia) app.services.prepareMedia();
+  app.afterFirstShow([this] { PlayArgument(app.firstArgument()); });
+}
+
+void TForm1::PlayArgument(const QString& file) {
+  // A failure ends the sequence without a message; the steps done so far
+  // stay done. EndMargin is not set, so this medium plays to its end without
+  // the end rule.
   try {
     MediaPlayer1.setAutoRewind(false);
     MediaPlayer1.open(file);

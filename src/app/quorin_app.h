@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/services.h"
 #include "settings/settings_record.h"
@@ -28,8 +29,17 @@ class QuorinApp {
   // playlist window and the about box, in this order. False when this
   // instance handed its arguments to a running one and must end.
   bool createWindows();
-  // The first show of the main window, as the event loop starts.
+  // The first show of the main window, as the event loop starts. What the
+  // creation left for later (see afterFirstShow) runs once that window is on
+  // the screen, and the playlist window follows it.
   void showMainWindow();
+
+  // Work of the creation that waits until the first window is on the screen:
+  // reading the start playlist, opening a media file named on the command line.
+  void afterFirstShow(std::function<void()> work);
+  // Runs that work now (the show does it by itself); tests call it to finish a start.
+  void finishStart();
+  bool startPending() const { return !startWork_.empty(); }
 
   Services& services;
   const QStringList arguments;  // the command-line arguments, without the program
@@ -56,4 +66,6 @@ class QuorinApp {
   std::unique_ptr<TForm3> form3_;
   std::unique_ptr<TForm2> form2_;
   std::unique_ptr<TAboutBox> aboutBox_;
+  std::vector<std::function<void()>> startWork_;
+  bool finishQueued_ = false;
 };
