@@ -12,9 +12,9 @@
 void TForm1::StartFromCommandLine() {
   StartMode = start_mode::forArgument(app.firstArgument());
   if (StartMode != start_mode::Media) return;
-  // The media libraries load behind the windows while they are built; the
-  // file opens and plays once the first window is on the screen.
-  if (app.services.prepareMedia) app.services.prepareMedia();
+  // The media libraries load behind the first window as it goes on the
+  // screen; the file opens and plays once it is there.
+  if (app.services.prepareMedia) app.atFirstShow(app.services.prepareMedia);
   app.afterFirstShow([this] { PlayArgument(app.firstArgument()); });
 }
 

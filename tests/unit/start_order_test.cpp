@@ -73,7 +73,7 @@ TEST(StartOrder, AMediaArgumentPlaysOnceTheMainWindowIsUp) {
   int prepared = 0;
   bed.services->prepareMedia = [&] { ++prepared; };
   ASSERT_TRUE(bed.start({song}));
-  // The libraries were asked for while the windows were built.
+  // The libraries were asked for as the main window went up.
   EXPECT_EQ(prepared, 1);
   EXPECT_TRUE(bed.form1()->isVisible());
   EXPECT_EQ(bed.form1()->Label1->text(), song);
