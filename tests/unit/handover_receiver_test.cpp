@@ -7,11 +7,13 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSlider>
 #include <QTimer>
 #include <QtEndian>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/main_window.h"
@@ -227,6 +229,17 @@ TEST(HandOverFolder, OnlyAPrivateFolderOfThisUserIsUsed) {
   const QString fallback = instance::defaultFolder();
   EXPECT_EQ(fallback, QStringLiteral("/tmp/mirtel-quorin-%1").arg(me));
   EXPECT_TRUE(instance::isPrivateFolder(fallback, me));
+
+  // A candidate that is not ours and private is passed over for the next;
+  // the one used is made 0700.
+  const QString fresh = bed.tempPath(QStringLiteral("cache/mirtel-quorin"));
+  EXPECT_EQ(instance::firstPrivateFolder({QStringLiteral("relative"), open, link, fresh}, me), fresh);
+  EXPECT_EQ(QFileInfo(fresh).permissions() & 0x0077, QFileDevice::Permissions());
+  // One inside a folder others may write to could be swapped under us.
+  const QString shared = bed.tempPath(QStringLiteral("shared"));
+  QDir().mkpath(shared);
+  ::chmod(QFile::encodeName(shared).constData(), 0777);
+  EXPECT_EQ(instance::firstPrivateFolder({shared + QStringLiteral("/mine")}, me), QString());
 }
 
 }  // namespace
