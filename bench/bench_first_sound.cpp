@@ -85,6 +85,13 @@ void BM_ClickPlayToFirstSound(benchmark::State& state) {
     }
     while (probe::window(pid, QStringLiteral("Quorin - PlayList - one.qrl")).isEmpty() && !deadline.hasExpired()) {
     }
+    // The window manager may still be placing the window: click where it stays.
+    QString geometry, last;
+    for (int same = 0; same < 3 && !deadline.hasExpired();) {
+      geometry = probe::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), main});
+      same = geometry == last ? same + 1 : 0;
+      last = geometry;
+    }
     if (state.range(0) == 1) probe::waitSettled(pid);
     // The play button at the main window's top left; the time counts from
     // before xdotool starts.
@@ -96,6 +103,8 @@ void BM_ClickPlayToFirstSound(benchmark::State& state) {
     program.kill();
     program.waitForFinished();
     sink.stop();
+    // Away from where the next window will be.
+    probe::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
     if (!heard) {
       state.SkipWithError("no sound reached the sink");
       break;
