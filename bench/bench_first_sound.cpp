@@ -1,7 +1,8 @@
 // First sound of the real program at the sink: `quorin song.mp3` from the
 // start (with the time to its window mapped), and a click on play from the
-// click, at once after the list window appeared and once the program has
-// settled. Needs the test desktop and sound (scripts/with-test-services).
+// click, once the program has settled with its list on the screen: with the
+// pointer arriving with the click, and arriving 300 ms before it, as a hand
+// does. Needs the test desktop and sound (scripts/with-test-services).
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +61,7 @@ void BM_MediaArgumentToFirstSound(benchmark::State& state) {
 BENCHMARK(BM_MediaArgumentToFirstSound)->UseManualTime()->Iterations(5)->Repetitions(3)
     ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly();
 
-// range(0): 0 clicks as soon as the list window is there, 1 once the program has settled.
+// range(0): milliseconds between the pointer reaching play and the click.
 void BM_ClickPlayToFirstSound(benchmark::State& state) {
   probe::Home home;
   probe::SoundAtSink sink;
@@ -92,13 +93,22 @@ void BM_ClickPlayToFirstSound(benchmark::State& state) {
       same = geometry == last ? same + 1 : 0;
       last = geometry;
     }
-    if (state.range(0) == 1) probe::waitSettled(pid);
+    probe::waitSettled(pid);
     // The play button at the main window's top left; the time counts from
     // before xdotool starts.
-    const double clicked = sink.nowMs();
-    probe::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), main,
-                                          QStringLiteral("11"), QStringLiteral("11"), QStringLiteral("click"),
-                                          QStringLiteral("1")});
+    const QStringList onPlay{QStringLiteral("mousemove"), QStringLiteral("--window"), main, QStringLiteral("11"),
+                             QStringLiteral("11")};
+    const QStringList click{QStringLiteral("click"), QStringLiteral("1")};
+    double clicked = 0;
+    if (state.range(0) == 0) {
+      clicked = sink.nowMs();
+      probe::run(QStringLiteral("xdotool"), onPlay + click);
+    } else {
+      probe::run(QStringLiteral("xdotool"), onPlay);
+      QThread::msleep(unsigned(state.range(0)));
+      clicked = sink.nowMs();
+      probe::run(QStringLiteral("xdotool"), click);
+    }
     const std::optional<double> heard = sink.waitForSound(20000);
     program.kill();
     program.waitForFinished();
@@ -112,7 +122,7 @@ void BM_ClickPlayToFirstSound(benchmark::State& state) {
     state.SetIterationTime((*heard - clicked) / 1000.0);
   }
 }
-BENCHMARK(BM_ClickPlayToFirstSound)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Repetitions(3)
+BENCHMARK(BM_ClickPlayToFirstSound)->Arg(0)->Arg(300)->UseManualTime()->Iterations(5)->Repetitions(3)
     ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly();
 }  // namespace
 

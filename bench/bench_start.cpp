@@ -21,6 +21,9 @@ void BM_StartToShownMainWindow(benchmark::State& state) {
     listTitle = QStringLiteral("Quorin - PlayList - big.qrl");
   }
   double firstWindowMs = 0, rssMB = 0, anonMB = 0, mediaLoaded = 0;
+  // The pointer out of the windows' way: one that a window opens under counts
+  // as the user reaching for it.
+  probe::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
   for (auto _ : state) {
     QProcess program;
     program.setProcessEnvironment(home.env);

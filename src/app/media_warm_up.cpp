@@ -20,18 +20,21 @@ class PlayLikelyWatch : public QObject {
              f->SpeedButton8, f->SpeedButton9, f->SpeedButton10, f->SpeedButton4, f->SpeedButton6,
              f->SpeedButton7, f->SpeedButton5, f->TrackBar2})
       control->installEventFilter(this);
-    list_ = app.Form2->ListBox1->viewport();
-    list_->installEventFilter(this);
+    for (ListBox* list : {app.Form2->ListBox1, app.Form2->ListBox2}) {
+      list->installEventFilter(this);            // keys: Enter plays
+      list->viewport()->installEventFilter(this);  // the pointer: a double click plays
+    }
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    (void)watched;
     const QEvent::Type type = event->type();
-    const bool likely = watched == list_ ? type == QEvent::Paint
-                                         : type == QEvent::Enter || type == QEvent::KeyPress;
+    const bool likely = type == QEvent::Enter || type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+                        type == QEvent::KeyPress;
     if (likely && !fired_ && app_.Form2->entryCount() > 0) {
       fired_ = true;
-      // After this event's own handling (a paint goes out first).
+      // After this event's own handling.
       QTimer::singleShot(0, this, [this] {
         prepare_();
         deleteLater();
@@ -43,7 +46,6 @@ class PlayLikelyWatch : public QObject {
  private:
   QuorinApp& app_;
   std::function<void()> prepare_;
-  QObject* list_;
   bool fired_ = false;
 };
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // The media libraries are big; they load when playing becomes likely, not at
-// every start: when a list with entries is drawn in the playlist window, or
-// when the pointer or a key reaches the transport controls while the list has
-// entries. An empty start that never plays never loads them.
+// every start: when the pointer or a key reaches the transport controls or
+// the lists while the list has entries (a double click or Enter in a list
+// plays, as play does). A start that is never played, even with a long list
+// on the screen, never loads them; the pointer reaches a control a good
+// while before its click.
 
 #include <functional>
 

@@ -100,15 +100,19 @@ TEST(StartOrder, TheMediaLibrariesAreAskedForOnlyWhenPlayingBecomesLikely) {
   bed.services->prepareMedia = [&] { ++prepared; };
   ASSERT_TRUE(bed.start());
   ASSERT_TRUE(waitUntil([&] { return bed.form2()->isVisible() && !bed.app->startPending(); }, 10000));
-  // An empty list on the screen, the pointer over play: nothing can play.
+  // An empty list on the screen, the pointer over play and the list: nothing can play.
   pointerOnto(bed.form1()->SpeedButton8);
-  bed.form2()->ListBox1->viewport()->repaint();
+  pointerOnto(bed.form2()->ListBox1->viewport());
   QCoreApplication::processEvents();
   EXPECT_EQ(prepared, 0);
 
-  // Entries drawn in the list: now a play is likely.
+  // Entries on the screen alone are no reason yet.
   fillPlaylist(bed.form2(), {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}});
   bed.form2()->ListBox1->viewport()->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prepared, 0);
+  // The pointer over the list with entries is: a double click plays.
+  pointerOnto(bed.form2()->ListBox2->viewport());
   EXPECT_TRUE(waitUntil([&] { return prepared == 1; }, 10000));
   pointerOnto(bed.form1()->SpeedButton8);
   QCoreApplication::processEvents();
