@@ -1,69 +1,29 @@
-// The real program from its start to a shown main window, with an empty list
-// and with a 65,535-entry list named on the command line; and its resident
-// memory once it is up. Needs an X display (run under scripts/with-test-services).
+// The real program from its start to its first window mapped and to both
+// windows shown, with an empty list and with a 65,535-entry list named on the
+// command line; then, once it has settled, its memory (RSS and anonymous, from
+// /proc) and whether the media libraries are loaded. Needs an X display (run
+// under scripts/with-test-services).
 
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
+#include "program_probe.h"
 
 namespace {
 
-bool windowShown(const QString& title) {
-  QProcess tool;
-  tool.start(QStringLiteral("xdotool"),
-             {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-              QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
-  tool.waitForFinished(5000);
-  return !tool.readAllStandardOutput().trimmed().isEmpty();
-}
-
-long residentKiB(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-  return -1;
-}
-
-struct Home {
-  QTemporaryDir dir;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  Home() {
-    for (const char* name : {"config/mirtel-quorin", "data", "runtime"}) QDir().mkpath(dir.filePath(QString::fromLatin1(name)));
-    QFile settings(dir.filePath(QStringLiteral("config/mirtel-quorin/Mirtel Quorin.ini")));
-    if (settings.open(QIODevice::WriteOnly)) settings.write(QByteArray(2076, '\0'));
-    env.insert(QStringLiteral("HOME"), dir.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
-  }
-};
-
 // range(0): entries in the list named on the command line (0: no argument).
 void BM_StartToShownMainWindow(benchmark::State& state) {
-  Home home;
+  probe::Home home;
   QStringList arguments;
-  QString listTitle = QStringLiteral("Mirtel Quorin");
+  QString listTitle = QStringLiteral("Quorin - PlayList");
   if (state.range(0) > 0) {
-    const QString list = home.dir.filePath(QStringLiteral("big.qrl"));
-    QFile file(list);
-    file.open(QIODevice::WriteOnly);
-    for (int i = 0; i < state.range(0); ++i)
-      file.write(QStringLiteral("/home/user/music/album %1/track.mp3//Artist - Song %1\r\n").arg(i).toUtf8());
-    file.close();
-    arguments << list;
+    arguments << home.bigList(int(state.range(0)));
     listTitle = QStringLiteral("Quorin - PlayList - big.qrl");
   }
-  long rss = 0;
+  double firstWindowMs = 0, rssMB = 0, anonMB = 0, mediaLoaded = 0;
+  // The pointer out of the windows' way: one that a window opens under counts
+  // as the user reaching for it.
+  probe::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
   for (auto _ : state) {
     QProcess program;
     program.setProcessEnvironment(home.env);
@@ -71,15 +31,27 @@ void BM_StartToShownMainWindow(benchmark::State& state) {
     clock.start();
     program.start(QStringLiteral(QUORIN_BINARY), arguments);
     program.waitForStarted();
+    const qint64 pid = program.processId();
     QDeadlineTimer deadline(20000);
-    while (!(windowShown(QStringLiteral("Mirtel Quorin")) && windowShown(listTitle)) && !deadline.hasExpired()) {
+    while (probe::window(pid, QStringLiteral("Mirtel Quorin")).isEmpty() && !deadline.hasExpired()) {
+    }
+    firstWindowMs += clock.nsecsElapsed() / 1e6;
+    while (probe::window(pid, listTitle).isEmpty() && !deadline.hasExpired()) {
     }
     state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-    rss = residentKiB(program.processId());
+    probe::waitSettled(pid);
+    const probe::Memory memory = probe::memory(pid);
+    rssMB += memory.rss / 1024.0;
+    anonMB += memory.anonymous / 1024.0;
+    mediaLoaded += probe::mapsLibrary(pid, "libmpv") ? 1 : 0;
     program.kill();
     program.waitForFinished();
   }
-  state.counters["rss_MB"] = rss / 1024.0;
+  const auto perRun = benchmark::Counter::kAvgIterations;
+  state.counters["first_window_ms"] = benchmark::Counter(firstWindowMs, perRun);
+  state.counters["rss_settled_MB"] = benchmark::Counter(rssMB, perRun);
+  state.counters["anon_settled_MB"] = benchmark::Counter(anonMB, perRun);
+  state.counters["media_libs_loaded"] = benchmark::Counter(mediaLoaded, perRun);
 }
 BENCHMARK(BM_StartToShownMainWindow)->Arg(0)->Arg(65535)->UseManualTime()->Iterations(5)
     ->Repetitions(3)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly();

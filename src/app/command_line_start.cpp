@@ -14,10 +14,16 @@
 void TForm1::StartFromCommandLine() {
   StartMode = start_mode::forArgument(app.firstArgument());
   if (StartMode != StartMode::Media) return;
-  // A media file plays at once. A failure ends the sequence without a
-  // message; the steps done so far stay done. EndMargin keeps its 0, so this
-  // medium plays to its end without the end rule.
-  const QString file = app.firstArgument();
+  // The media libraries load behind the first window as it goes on the
+  // screen; the file opens and plays once it is there.
+  if (app.services.prepareMedia) app.atFirstShow(app.services.prepareMedia);
+  app.afterFirstShow([this] { PlayArgument(app.firstArgument()); });
+}
+
+void TForm1::PlayArgument(const QString& file) {
+  // A failure ends the sequence without a message; the steps done so far
+  // stay done. EndMargin is not set, so this medium plays to its end without
+  // the end rule.
   try {
     MediaPlayer1.setAutoRewind(false);
     MediaPlayer1.open(file);

@@ -1,7 +1,6 @@
 // Program start: the platform pieces, then the five windows, then the event loop.
 
 #include <QByteArray>
-#include <QTimer>
 #include <clocale>
 #include <cstdio>
 
@@ -11,7 +10,6 @@
 #include "app/quorin_app.h"
 #include "platform/error_guard.h"
 #include "platform/font_substitutes.h"
-#include "platform/on_demand_library.h"
 
 int main(int argc, char** argv) {
   // Answered before any display is opened, so they work from any shell.
@@ -50,8 +48,6 @@ int main(int argc, char** argv) {
       return 0;
     }
     quorin.showMainWindow();
-    // Once the windows are up, the media libraries load behind them.
-    QTimer::singleShot(0, [] { preloadMediaLibraries(); });
     // Media keys and desktop widgets, where there is a session bus.
     const std::unique_ptr<MprisService> mpris = startMprisService(quorin);
     result = QApplication::exec();

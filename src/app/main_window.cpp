@@ -202,7 +202,7 @@ void TForm1::FormShow() {
     app.Form2->hide();
     PlaylistShown = 0;
     Label1->setText(app.firstArgument());
-  } else {
+  } else if (!app.startPending()) {  // else the start's last step shows it
     app.Form2->show();
     app.Form2->raise();
   }

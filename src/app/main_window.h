@@ -56,6 +56,8 @@ class TForm1 : public QWidget {
   void SetAppDir();               // step 3
   void SetUpMixer();              // step 4
   void StartFromCommandLine();    // step 5
+  // The opening and playing of a media file named on a command line.
+  void PlayArgument(const QString& file);
 
   // --- run-time state ---
   ::StartMode StartMode = ::StartMode::Normal;

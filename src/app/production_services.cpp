@@ -11,6 +11,7 @@
 #include "platform/local_instance_channel.h"
 #include "platform/xdg_association_store.h"
 #include "platform/media_device_factory.h"
+#include "platform/on_demand_library.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_tray_icon.h"
 #include "platform/sleeper.h"
@@ -42,7 +43,7 @@ ProductionServices::ProductionServices() : parts_(std::make_unique<Parts>()) {
   services_ = std::make_unique<Services>(Services{
       parts_->dialogs, parts_->errors, *parts_->media, *parts_->mixer, parts_->files, parts_->files, parts_->sleeper,
       parts_->trayIcons, parts_->urls, &parts_->instance, &parts_->association, settingsFolderPath(),
-      QCoreApplication::applicationFilePath()});
+      QCoreApplication::applicationFilePath(), [] { preloadMediaLibraries(); }});
 }
 
 ProductionServices::~ProductionServices() = default;

@@ -1,10 +1,50 @@
 #include "app/quorin_app.h"
 
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
+
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "app/media_warm_up.h"
+#include "platform/error_guard.h"
 #include "playlist/entry_dialog.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
+
+namespace {
+// How long the start waits for the window system to put the main window on
+// the screen before it goes on all the same (a window manager may hold it back).
+constexpr int kExposureWaitMs = 500;
+
+// Runs `then` once, soon after `window` is first exposed, or after the wait.
+class FirstExposure : public QObject {
+ public:
+  FirstExposure(QObject* owner, QWindow* window, std::function<void()> then)
+      : QObject(owner), then_(std::move(then)) {
+    if (window) window->installEventFilter(this);
+    QTimer::singleShot(kExposureWaitMs, this, [this] { fire(); });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+      // After the exposure's own painting has gone out.
+      QTimer::singleShot(0, this, [this] { fire(); });
+    return false;
+  }
+
+ private:
+  void fire() {
+    if (!then_) return;
+    auto then = std::move(then_);
+    then_ = nullptr;
+    deleteLater();
+    then();
+  }
+  std::function<void()> then_;
+};
+}  // namespace
 
 QuorinApp::QuorinApp(Services& appServices, QStringList startArguments)
     : services(appServices), arguments(std::move(startArguments)) {}
@@ -42,10 +82,29 @@ bool QuorinApp::createWindows() {
   AboutBox = aboutBox_.get();
   creationOrder << QStringLiteral("TAboutBox");
   AboutBox->FormCreate();
+
+  if (services.prepareMedia) prepareMediaWhenPlayIsLikely(*this, services.prepareMedia);
   return true;
 }
 
+void QuorinApp::afterFirstShow(std::function<void()> work) { startWork_.push_back(std::move(work)); }
+
 void QuorinApp::showMainWindow() {
-  // The main window's show brings up the playlist window as well.
+  // The main window's show brings up the playlist window as well; while
+  // start work waits, the playlist window comes after that work.
   Form1->show();
+  std::vector<std::function<void()>> shown;
+  shown.swap(showWork_);
+  for (const auto& step : shown) services.errors.run(step);
+  if (!startPending() || finishQueued_) return;
+  finishQueued_ = true;
+  new FirstExposure(Form1, Form1->windowHandle(), [this] { finishStart(); });
+}
+
+void QuorinApp::finishStart() {
+  std::vector<std::function<void()>> work;
+  work.swap(startWork_);
+  for (const auto& step : work) services.errors.run(step);
+  // What the main window's show held back: the playlist window, with its list.
+  if (Form1 && Form1->isVisible()) services.errors.run([this] { Form1->FormShow(); });
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/outside_commands.h"
 #include "app/services.h"
@@ -29,8 +30,21 @@ class QuorinApp {
   // playlist window and the about box, in this order. False when this
   // instance handed its arguments to a running one and must end.
   bool createWindows();
-  // The first show of the main window, as the event loop starts.
+  // The first show of the main window, as the event loop starts. What the
+  // creation left for later (see afterFirstShow) runs once that window is on
+  // the screen, and the playlist window follows it.
   void showMainWindow();
+
+  // Work of the creation that waits until the first window is on the screen:
+  // reading the start playlist, opening a media file named on the command line.
+  void afterFirstShow(std::function<void()> work);
+  // Work that runs as soon as the main window's first show has made its
+  // native window (loading a library before that would hold up the window,
+  // which loads libraries of its own).
+  void atFirstShow(std::function<void()> work) { showWork_.push_back(std::move(work)); }
+  // Runs that work now (the show does it by itself); tests call it to finish a start.
+  void finishStart();
+  bool startPending() const { return !startWork_.empty(); }
 
   Services& services;
   const QStringList arguments;  // the command-line arguments, without the program
@@ -60,4 +74,7 @@ class QuorinApp {
   std::unique_ptr<TForm3> form3_;
   std::unique_ptr<TForm2> form2_;
   std::unique_ptr<TAboutBox> aboutBox_;
+  std::vector<std::function<void()>> startWork_;
+  std::vector<std::function<void()>> showWork_;
+  bool finishQueued_ = false;
 };

@@ -3,6 +3,7 @@
 // tests wire fakes.
 
 #include <QString>
+#include <functional>
 
 class Dialogs;
 class ErrorReport;
@@ -31,4 +32,7 @@ struct Services {
   AssociationStore* association = nullptr;  // null: no association check
   QString settingsFolder;                   // holds "Mirtel Quorin.ini"
   QString programPath;                      // full path of the program file
+  // Called when playing becomes likely, so the media device can get ready
+  // behind the windows (null: nothing to prepare).
+  std::function<void()> prepareMedia = nullptr;
 };

@@ -2,8 +2,11 @@
 #include "app/main_window.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QTimer>
 
 #include "app/quorin_app.h"
+#include "app/start_mode.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/file_presence.h"
@@ -40,23 +43,43 @@ bool TForm1::CheckSingleInstance() {
   if (channel->claimFirstInstance()) {
     ErrorReport& errors = app.services.errors;
     channel->serve(HandOverHandlers{
-        // Hand-overs wait until every window exists, and while a held move
-        // runs (its event processing would read a new list in under it).
-        [this] { return app.AboutBox != nullptr && !app.outside.held(); },
+        // Hand-overs wait until every window exists and the start is done, and
+        // while a held move runs (its event processing would read a new list in under it).
+        [this] { return app.AboutBox != nullptr && !app.startPending() && !app.outside.held(); },
         [this, &errors] { errors.run([this] { BringForward(); }); },
         [this, &errors](const QString& name) { errors.run([this, &name] { OpenHandedOverFile(name); }); },
     });
     return true;
   }
   QStringList arguments;
-  for (const QString& argument : app.arguments) arguments << absoluteArgument(argument);
-  channel->handOver(arguments);
+  // What a first start would ignore is not handed over either; the others
+  // keep their kind when made absolute (the end stays, the length grows).
+  for (const QString& argument : app.arguments)
+    if (start_mode::forArgument(argument) != ::StartMode::Normal) arguments << absoluteArgument(argument);
+  if (!channel->handOver(arguments))
+    app.services.dialogs.message(nullptr, QStringLiteral("Mirtel Quorin"),
+                                 QStringLiteral("The running Mirtel Quorin does not answer."), MessageButtons::Ok,
+                                 MessageIcon::Warning);
   return false;
 }
 
 void TForm1::OpenHandedOverFile(const QString& name) {
   TForm2* playlist = app.Form2;
-  if (!playlist || !app.services.files.isPresent(name)) return;
+  if (!playlist) return;
+  const ::StartMode kind = start_mode::forArgument(name);
+  if (kind == ::StartMode::Media) {
+    // Played at once, as a first start plays it; the list, its selection,
+    // StartMode and the playlist window stay as they are. The medium in play
+    // gives way, and a file that fails leaves the player idle.
+    Timer1->stop();
+    setPlayState(PlayState::Idle);
+    EndMargin = 0;
+    Label1->setText(name);
+    Label1->setToolTip(name);
+    PlayArgument(name);
+    return;
+  }
+  if (kind != ::StartMode::Playlist || !app.services.files.isPresent(name)) return;
   // Unsaved changes are not thrown away unasked; Cancel keeps them and skips the file.
   if (playlist->PlaylistChanged == PlaylistChanged::Yes && playlist->AskSaveChangedList() == MessageAnswer::Cancel) return;
   playlist->ReadPlaylistFile(name);

@@ -23,6 +23,7 @@ class InstanceChannel {
   virtual bool claimFirstInstance() = 0;
   // First instance: serve hand-overs.
   virtual void serve(HandOverHandlers handlers) = 0;
-  // Second instance: restore the running one, hand over every argument in order.
-  virtual void handOver(const QStringList& arguments) = 0;
+  // Second instance: restore the running one, hand over every argument in
+  // order. False when the running one does not answer within a few seconds.
+  virtual bool handOver(const QStringList& arguments) = 0;
 };

@@ -1,12 +1,16 @@
 #include "platform/local_instance_channel.h"
 
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 #include <QtEndian>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -35,14 +39,38 @@ bool isPrivateFolder(const QString& path, uid_t uid) {
   return S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 077) == 0;
 }
 
+namespace {
+// No one but uid and root can rename or replace what lies in the folder.
+bool isSafeParent(const QString& path, uid_t uid) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (st.st_uid != uid && st.st_uid != 0) return false;
+  return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0;
+}
+}  // namespace
+
+QString firstPrivateFolder(const QStringList& candidates, uid_t uid) {
+  for (const QString& folder : candidates) {
+    if (!folder.startsWith(QLatin1Char('/'))) continue;
+    const QString parent = QFileInfo(folder).absolutePath();
+    ::mkdir(QFile::encodeName(parent).constData(), 0700);
+    // mkdir fails on anything already there; then it must be ours and private.
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    if (isSafeParent(parent, uid) && isPrivateFolder(folder, uid)) return folder;
+  }
+  return {};
+}
+
 QString defaultFolder() {
   const uid_t uid = ::geteuid();
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (runtime.startsWith(QLatin1Char('/')) && isPrivateFolder(runtime, uid)) return runtime;
-  const QString fallback = QStringLiteral("/tmp/mirtel-quorin-%1").arg(uid);
-  // mkdir fails on anything already there; then it must be ours and private.
-  ::mkdir(QFile::encodeName(fallback).constData(), 0700);
-  return isPrivateFolder(fallback, uid) ? fallback : QString();
+  QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (!cache.startsWith(QLatin1Char('/'))) cache = QDir::homePath() + QStringLiteral("/.cache");
+  // Every start of this user walks the same list, so all of them meet in the
+  // same folder; another user who takes the /tmp name only moves them on.
+  return firstPrivateFolder({QStringLiteral("/tmp/mirtel-quorin-%1").arg(uid), cache + QStringLiteral("/mirtel-quorin")},
+                            uid);
 }
 
 std::optional<uid_t> peerUid(int socketDescriptor) {
@@ -133,45 +161,80 @@ void LocalInstanceChannel::serve(HandOverHandlers handlers) {
   retry_->setSingleShot(true);
   retry_->setInterval(kConnectPauseMs);
   connect(retry_, &QTimer::timeout, this, &LocalInstanceChannel::processQueue);
+  keepAlive_ = new QTimer(this);
+  keepAlive_->setInterval(kKeepAliveMs);
+  connect(keepAlive_, &QTimer::timeout, this, &LocalInstanceChannel::keepAlive);
 }
 
 void LocalInstanceChannel::acceptConnections() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+  // Beyond the cap, connections wait in the server's queue for a free place.
+  while (connections_.size() < size_t(kMaxConnections) && server_->hasPendingConnections()) {
+    QLocalSocket* socket = server_->nextPendingConnection();
     if (!isPeerAllowed(peerUid(int(socket->socketDescriptor())), ::geteuid())) {
       socket->abort();
       socket->deleteLater();
       continue;
     }
-    buffers_[socket];
+    Connection& connection = connections_[socket];
+    connection.deadline = new QTimer(socket);
+    connection.deadline->setSingleShot(true);
+    connection.deadline->setInterval(kMessageWaitMs);
+    connect(connection.deadline, &QTimer::timeout, this, [this, socket] { drop(socket); });
+    connection.deadline->start();
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-      buffers_.erase(socket);
-      socket->deleteLater();
-    });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
     if (socket->bytesAvailable() > 0) readFrom(socket);
   }
 }
 
+void LocalInstanceChannel::drop(QLocalSocket* socket) {
+  if (connections_.erase(socket) == 0) return;
+  socket->disconnect(this);
+  socket->abort();
+  socket->deleteLater();
+  // A place is free for a connection that waits.
+  QTimer::singleShot(0, this, [this] {
+    if (server_) acceptConnections();
+  });
+}
+
 void LocalInstanceChannel::readFrom(QLocalSocket* socket) {
-  auto it = buffers_.find(socket);
-  if (it == buffers_.end()) return;
-  QByteArray& buffer = it->second;
+  auto it = connections_.find(socket);
+  if (it == connections_.end()) return;
+  Connection& connection = it->second;
+  QByteArray& buffer = connection.buffer;
   buffer += socket->readAll();
   qsizetype used = 0;
   while (buffer.size() - used >= 4) {
     const quint32 length = qFromBigEndian<quint32>(buffer.constData() + used);
     if (length > quint32(kMaxMessageBytes)) {
       // Oversized: nothing of this peer can be trusted to line up any more.
-      buffers_.erase(it);
-      socket->abort();
+      drop(socket);
       return;
     }
     if (buffer.size() - used - 4 < qsizetype(length)) break;
     queue_.push_back(Pending{socket, decodeMessage(buffer.mid(used + 4, length))});
+    ++connection.waiting;
+    connection.deadline->stop();  // the wait is ours now
     used += 4 + length;
   }
   buffer.remove(0, used);
   processQueue();
+}
+
+void LocalInstanceChannel::answered(QLocalSocket* socket) {
+  auto it = connections_.find(socket);
+  if (it == connections_.end()) return;
+  // From its answer on, the peer has the same few seconds for its next message.
+  if (--it->second.waiting == 0) it->second.deadline->start();
+}
+
+void LocalInstanceChannel::keepAlive() {
+  for (auto& [socket, connection] : connections_)
+    if (connection.waiting > 0 && socket->state() == QLocalSocket::ConnectedState) {
+      socket->write(&kStillWorking, 1);
+      socket->flush();
+    }
 }
 
 void LocalInstanceChannel::processQueue() {
@@ -184,6 +247,7 @@ void LocalInstanceChannel::processQueue() {
     bool& busy;
     ~Idle() { busy = false; }
   } idle{busy_};
+  if (!keepAlive_->isActive()) keepAlive_->start();
   while (!queue_.empty()) {
     if (handlers_.ready && !handlers_.ready()) {
       retry_->start();
@@ -209,37 +273,53 @@ void LocalInstanceChannel::processQueue() {
       pending.from->write(&answer, 1);
       pending.from->flush();
     }
+    if (pending.from) answered(pending.from);
   }
+  if (queue_.empty()) keepAlive_->stop();
 }
 
-void LocalInstanceChannel::handOver(const QStringList& arguments) {
+bool LocalInstanceChannel::handOver(const QStringList& arguments) {
   resolveFolder();
-  if (folder_.isEmpty()) return;
+  if (folder_.isEmpty()) return true;
   QLocalSocket socket;
+  auto msLeft = [](const QDeadlineTimer& deadline) { return int(std::max<qint64>(deadline.remainingTime(), 0)); };
+  // The first instance may still be between taking the lock and listening.
+  const QDeadlineTimer connectBy(kAnswerWaitMs);
   bool connected = false;
   for (int attempt = 0; attempt < kConnectAttempts && !connected; ++attempt) {
-    if (attempt > 0) sleeper_.sleepMs(kConnectPauseMs);
+    if (attempt > 0) {
+      if (connectBy.hasExpired()) break;
+      sleeper_.sleepMs(kConnectPauseMs);
+    }
     socket.connectToServer(socketPath());
-    connected = socket.waitForConnected(1000);
+    connected = socket.waitForConnected(std::clamp(msLeft(connectBy), 1, 1000));
     if (!connected) socket.abort();
   }
-  if (!connected) return;
+  if (!connected) return false;
 
-  // The synchronous send: each message waits for its answer, without a
-  // time-out; a receiver that goes away ends the wait.
-  auto send = [&socket](MessageKind kind, const QString& text) {
+  // The synchronous send: each message waits for its answer. The receiver
+  // says every second that it is still at it; a few seconds of silence mean
+  // it is stopped or hung. One that goes away ends the hand-over quietly.
+  enum class Sent { Answered, Gone, Silent };
+  auto send = [&](MessageKind kind, const QString& text) {
     const QByteArray frame = encodeMessage(kind, text);
-    if (frame.size() - 4 > kMaxMessageBytes) return true;  // cannot be sent; go on with the next
-    if (socket.write(frame) != frame.size()) return false;
+    if (frame.size() - 4 > kMaxMessageBytes) return Sent::Answered;  // cannot be sent; go on with the next
+    QDeadlineTimer answerBy(kAnswerWaitMs);
+    auto failed = [&] { return socket.state() == QLocalSocket::ConnectedState ? Sent::Silent : Sent::Gone; };
+    if (socket.write(frame) != frame.size()) return failed();
     while (socket.bytesToWrite() > 0)
-      if (!socket.waitForBytesWritten(-1)) return false;
-    while (socket.bytesAvailable() < 1)
-      if (!socket.waitForReadyRead(-1)) return false;
-    char answer = 0;
-    return socket.getChar(&answer);
+      if (answerBy.hasExpired() || !socket.waitForBytesWritten(msLeft(answerBy))) return failed();
+    for (;;) {
+      while (socket.bytesAvailable() < 1)
+        if (answerBy.hasExpired() || !socket.waitForReadyRead(msLeft(answerBy))) return failed();
+      char answer = 0;
+      if (!socket.getChar(&answer)) return failed();
+      if (answer != kStillWorking) return Sent::Answered;
+      answerBy.setRemainingTime(kAnswerWaitMs);
+    }
   };
-  if (!send(MessageKind::Restore, QString())) return;
-  for (const QString& argument : arguments)
-    if (!send(MessageKind::File, argument)) return;
-  socket.disconnectFromServer();
+  Sent sent = send(MessageKind::Restore, QString());
+  for (qsizetype i = 0; i < arguments.size() && sent == Sent::Answered; ++i) sent = send(MessageKind::File, arguments[i]);
+  if (sent == Sent::Answered) socket.disconnectFromServer();
+  return sent != Sent::Silent;
 }

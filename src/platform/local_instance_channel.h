@@ -9,7 +9,14 @@
 //
 // A message is a 4-byte big-endian length and a payload of at most
 // kMaxMessageBytes: a QDataStream of a kind byte and a QString. The answer to
-// each message is one byte: 'A' handled, 'N' dropped as malformed.
+// each message is one byte: 'A' handled, 'N' dropped as malformed; while a
+// message waits for its handler (a question is open), the receiver sends '.'
+// every second, so a sender tells a busy receiver from one that is stopped or
+// hung, and gives up on the latter after kAnswerWaitMs.
+//
+// The receiver serves at most kMaxConnections at a time (others wait their
+// turn) and closes a connection that has not finished its next message
+// kMessageWaitMs after it connected or got its last answer.
 
 #include <QObject>
 #include <QPointer>
@@ -27,11 +34,21 @@ class Sleeper;
 
 namespace instance {
 inline constexpr int kMaxMessageBytes = 4 * 1024 * 1024;
+inline constexpr int kAnswerWaitMs = 5000;
+inline constexpr int kMessageWaitMs = 5000;
+inline constexpr int kKeepAliveMs = 1000;
+inline constexpr int kMaxConnections = 8;
+inline constexpr char kStillWorking = '.';
 
 // The folder of the lock and the socket: $XDG_RUNTIME_DIR when it is a
-// private folder of this user, else /tmp/mirtel-quorin-<uid>, created 0700.
-// Empty when neither is usable.
+// private folder of this user, else /tmp/mirtel-quorin-<uid>, created 0700;
+// where that name is taken by someone else, $XDG_CACHE_HOME/mirtel-quorin
+// (~/.cache/mirtel-quorin), created 0700, which other users cannot reach.
+// Empty when none is usable.
 QString defaultFolder();
+// The first of the candidates that is, or can be made, a private folder of
+// uid whose parent no one else can replace it in.
+QString firstPrivateFolder(const QStringList& candidates, uid_t uid);
 // True when path is a folder owned by uid that no one else may enter.
 bool isPrivateFolder(const QString& path, uid_t uid);
 
@@ -58,19 +75,28 @@ class LocalInstanceChannel : public QObject, public InstanceChannel {
 
   bool claimFirstInstance() override;
   void serve(HandOverHandlers handlers) override;
-  void handOver(const QStringList& arguments) override;
+  bool handOver(const QStringList& arguments) override;
 
   QString folder() const { return folder_; }
   QString socketPath() const;
   QString lockPath() const;
+  int openConnections() const { return int(connections_.size()); }
 
  private:
   struct Pending {
     QPointer<QLocalSocket> from;
     std::optional<instance::Message> message;  // nothing: malformed
   };
+  struct Connection {
+    QByteArray buffer;  // the start of the next message
+    int waiting = 0;    // its messages not answered yet
+    QTimer* deadline = nullptr;
+  };
   void acceptConnections();
   void readFrom(QLocalSocket* socket);
+  void drop(QLocalSocket* socket);
+  void answered(QLocalSocket* socket);
+  void keepAlive();
   void processQueue();
   void resolveFolder();
 
@@ -80,8 +106,9 @@ class LocalInstanceChannel : public QObject, public InstanceChannel {
   int lockFd_ = -1;
   QLocalServer* server_ = nullptr;
   QTimer* retry_ = nullptr;
+  QTimer* keepAlive_ = nullptr;
   HandOverHandlers handlers_;
-  std::map<QLocalSocket*, QByteArray> buffers_;
+  std::map<QLocalSocket*, Connection> connections_;
   std::deque<Pending> queue_;
   bool busy_ = false;
 };

@@ -24,8 +24,11 @@ OnDemandLibrary& fluidSynthLibrary() {
 }
 
 void preloadMediaLibraries() {
-  QThreadPool::globalInstance()->start([] {
-    mpvLibrary().load();
-    fluidSynthLibrary().load();
+  static std::once_flag started;
+  std::call_once(started, [] {
+    QThreadPool::globalInstance()->start([] {
+      mpvLibrary().load();
+      fluidSynthLibrary().load();
+    });
   });
 }

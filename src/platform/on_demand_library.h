@@ -22,7 +22,8 @@ class OnDemandLibrary {
 
 OnDemandLibrary& mpvLibrary();
 OnDemandLibrary& fluidSynthLibrary();
-// Opens both on a worker thread, so the first play finds them loaded.
+// Opens both on a worker thread, so the first play finds them loaded; the
+// program calls it when playing becomes likely.
 void preloadMediaLibraries();
 
 // Defines `name` with the library's own signature as a call through to the

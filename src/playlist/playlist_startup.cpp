@@ -34,9 +34,12 @@ void TForm2::FormCreate() {
       if (last.isEmpty() || !app.services.files.isPresent(last)) return;
       app.settings.setLastPlaylist(PlaylistFileName);
     }
-    // Loading.
-    ReadPlaylistFile(OpenDialogFileName);
-    OpenDialogFileName.clear();
-    ListBox3.clear();
+    // Loading, once the first window is on the screen; the playlist window
+    // shows after it, with the list in it.
+    app.afterFirstShow([this] {
+      ReadPlaylistFile(OpenDialogFileName);
+      OpenDialogFileName.clear();
+      ListBox3.clear();
+    });
   });
 }

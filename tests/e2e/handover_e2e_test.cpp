@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <csignal>
 
 #include "support/program_under_test.h"
 
@@ -62,6 +63,40 @@ TEST(HandOverE2E, ASecondStartHandsItsPlaylistToTheRunningPlayer) {
   // As the close box does.
   ProgramUnderTest::run(QStringLiteral("wmctrl"),
                         {QStringLiteral("-i"), QStringLiteral("-c"), windowsOf(pid, QStringLiteral("^Mirtel Quorin$")).value(0)});
+  EXPECT_TRUE(first.waitForExit(15000));
+}
+
+// A player that does not answer (stopped here) is not waited for without end:
+// the second start says so in a message box and ends, and no second player runs.
+TEST(HandOverE2E, AStoppedPlayerIsReportedAndNoSecondPlayerStarts) {
+  if (!ProgramUnderTest::desktopAvailable()) GTEST_SKIP() << "needs the test desktop (scripts/with-test-services)";
+  ProgramUnderTest first;
+  first.writeZeroSettingsFile();
+  first.start();
+  const qint64 pid = first.process().processId();
+  ASSERT_TRUE(waitForWindowOf(pid, QStringLiteral("^Quorin - PlayList")));
+  ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+  struct Resume {
+    qint64 pid;
+    ~Resume() { ::kill(pid_t(pid), SIGCONT); }
+  } resume{pid};
+
+  QProcess second;
+  second.setProcessEnvironment(first.environment());
+  second.setProcessChannelMode(QProcess::ForwardedChannels);
+  second.start(QStringLiteral(QUORIN_BINARY), {first.path(QStringLiteral("list.qrl"))});
+  ASSERT_TRUE(second.waitForStarted());
+  const qint64 secondPid = second.processId();
+  ASSERT_TRUE(waitForWindowOf(secondPid, QStringLiteral("^Mirtel Quorin$"), 30000)) << "no message came";
+  EXPECT_EQ(windowsOf(secondPid, QStringLiteral(".")).size(), 1) << "only the message box, no player";
+  EXPECT_EQ(second.state(), QProcess::Running);
+  ProgramUnderTest::run(QStringLiteral("wmctrl"),
+                        {QStringLiteral("-i"), QStringLiteral("-c"), windowsOf(secondPid, QStringLiteral("^Mirtel Quorin$")).value(0)});
+  ASSERT_TRUE(second.waitForFinished(15000)) << "the second start goes on after its message";
+  EXPECT_EQ(second.exitCode(), 0);
+
+  ::kill(pid_t(pid), SIGCONT);
+  first.closeWindow(QStringLiteral("Mirtel Quorin"));
   EXPECT_TRUE(first.waitForExit(15000));
 }
 

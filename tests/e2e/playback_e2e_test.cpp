@@ -55,6 +55,56 @@ TEST(PlaybackSoundE2E, MediaFileOnTheCommandLineIsHeardAtOnce) {
   EXPECT_TRUE(program.waitForExit(15000));
 }
 
+// A file manager hands a media file to the running player: it is heard at
+// once, the list stays, and neither the medium nor the list file is written.
+TEST(PlaybackSoundE2E, AMediaFileHandedToTheRunningPlayerIsHeardAndLeftAsItIs) {
+  if (!servicesAvailable()) GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+  const QString tone = MediaFixtures::tone(4.0, 440, QStringLiteral("wav"));
+  ASSERT_FALSE(tone.isEmpty()) << "sox could not make the tone";
+  auto bytesOf = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray toneBytes = bytesOf(tone);
+  ASSERT_FALSE(toneBytes.isEmpty());
+
+  PrivateSink sink;
+  ASSERT_TRUE(sink.loaded());
+  ProgramUnderTest first;
+  first.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
+  first.writeZeroSettingsFile();
+  const QString list = first.path(QStringLiteral("party.qrl"));
+  const QByteArray listBytes("/music/a.mp3//A\r\n");
+  QFile listFile(list);
+  ASSERT_TRUE(listFile.open(QIODevice::WriteOnly));
+  listFile.write(listBytes);
+  listFile.close();
+  first.start({list});
+  ASSERT_TRUE(first.waitForWindow(QStringLiteral("Quorin - PlayList - party.qrl"), 15000));
+
+  SinkRecording recording;
+  ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
+  QProcess second;
+  second.setProcessEnvironment(first.environment());
+  second.setProcessChannelMode(QProcess::ForwardedChannels);
+  second.start(QStringLiteral(QUORIN_BINARY), {tone});
+  ASSERT_TRUE(second.waitForFinished(30000));
+  EXPECT_EQ(second.exitCode(), 0);
+  ASSERT_TRUE(waitUntil([&] { return !recording.soundStretches(100).empty(); }, 15000))
+      << "no second of the handed-over file reached the sink";
+  recording.stop();
+  const auto frequency = recording.frequency(recording.soundStretches(100).front(), first.path(QStringLiteral("heard.raw")));
+  ASSERT_TRUE(frequency.has_value());
+  EXPECT_NEAR(*frequency, 440.0, 22.0);
+  // The list is still the one the player had.
+  EXPECT_FALSE(first.windowsTitled(QStringLiteral("Quorin - PlayList - party.qrl")).isEmpty());
+
+  first.closeWindow(QStringLiteral("Mirtel Quorin"));
+  EXPECT_TRUE(first.waitForExit(15000));
+  EXPECT_EQ(bytesOf(tone), toneBytes);
+  EXPECT_EQ(bytesOf(list), listBytes);
+}
+
 // Between two entries the player waits a second after the medium has been
 // heard to its end: in the recording, the first tone, about a second of
 // silence, then the second; in loop mode the same again round the end of the

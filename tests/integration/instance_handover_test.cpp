@@ -13,14 +13,19 @@
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
+#include <csignal>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QTemporaryDir>
 
 #include "app/main_window.h"
 #include "platform/local_instance_channel.h"
 #include "platform/xdg_association_store.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
+#include "support/media_fixtures.h"
 #include "support/test_bed.h"
 
 namespace {
@@ -41,7 +46,7 @@ class RecordingChannel : public InstanceChannel {
                                   open(name);
                                 }});
   }
-  void handOver(const QStringList& arguments) override { real.handOver(arguments); }
+  bool handOver(const QStringList& arguments) override { return real.handOver(arguments); }
   LocalInstanceChannel real;
   QStringList received;
 };
@@ -128,18 +133,29 @@ TEST_F(HandOver, NoArgumentOnlyBringsTheRunningWindowBack) {
   EXPECT_TRUE(t.bed.form1()->isVisible());
 }
 
-TEST_F(HandOver, MissingAndMediaFiles) {
+TEST_F(HandOver, MissingListsShortNamesAndMediaFiles) {
   fillPlaylist(t.bed.form2(), {{QStringLiteral("/old.mp3"), QStringLiteral("Old")}});
+  const QString title = t.bed.form2()->windowTitle();
   const QString missing = t.bed.tempPath(QStringLiteral("missing.qrl"));
   EXPECT_EQ(t.secondStart({missing}), 0);
   EXPECT_EQ(t.channel.received.last(), missing);
   EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/old.mp3")});
 
+  // What a first start would ignore is not handed over.
+  t.channel.received.clear();
+  EXPECT_EQ(t.secondStart({QStringLiteral("a.mp")}), 0);
+  EXPECT_EQ(t.channel.received, QStringList{QStringLiteral("<restore>")});
+
+  // A media file plays at once; the list is neither replaced nor renamed.
   const QString song = t.list(QStringLiteral("song.mp3"), QByteArray("ID3\x03 some audio bytes", 21));
   present(song);
+  t.bed.media.lengths[song] = 5000;
   EXPECT_EQ(t.secondStart({song}), 0);
-  EXPECT_TRUE(t.paths().isEmpty());
-  EXPECT_EQ(t.bed.form2()->windowTitle(), QStringLiteral("Quorin - PlayList - song.mp3"));
+  EXPECT_EQ(t.channel.received.last(), song);
+  EXPECT_EQ(t.bed.media.openFile, song);
+  EXPECT_EQ(t.bed.media.mode, FakeMediaDevice::Mode::Playing);
+  EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/old.mp3")});
+  EXPECT_EQ(t.bed.form2()->windowTitle(), title);
 }
 
 TEST_F(HandOver, ARelativeNameMeansTheFileWhereTheSecondStartRan) {
@@ -365,6 +381,194 @@ TEST(HandOverLock, MalformedAndOversizedMessagesAreDroppedWithoutHarm) {
   RawPeer next(first.socketPath());
   EXPECT_EQ(next.exchange(instance::encodeMessage(instance::MessageKind::File, QStringLiteral("/next.qrl"))), QByteArray("A"));
   EXPECT_EQ(received, QStringList({QStringLiteral("/ok.qrl"), QStringLiteral("/next.qrl")}));
+}
+
+// A real first instance, started in runtime and serving once its socket is there.
+struct RealFirstInstance {
+  RealFirstInstance(RunningInstance& t, const QString& runtime) : probe(t.bed.sleeper, runtime) {
+    // Its settings, so that it starts without a question.
+    const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mirtel-quorin");
+    QDir().mkpath(settings);
+    QFile record(settings + QStringLiteral("/Mirtel Quorin.ini"));
+    if (record.open(QIODevice::WriteOnly)) record.write(QByteArray(2076, '\0'));
+    record.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), t.bed.dir.path());
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QFileSystemWatcher watcher({runtime});
+    process.start(QStringLiteral(QUORIN_BINARY), {});
+    serving = process.waitForStarted();
+    while (serving && !QFile::exists(probe.socketPath()))
+      serving = waitFor(&watcher, &QFileSystemWatcher::directoryChanged);
+  }
+  ~RealFirstInstance() {
+    ::kill(pid_t(process.processId()), SIGCONT);
+    process.kill();
+    process.waitForFinished();
+  }
+  QProcess process;
+  LocalInstanceChannel probe;
+  bool serving = false;
+};
+
+TEST(HandOverLock, AStoppedFirstInstanceIsGivenUpOnAfterAFewSeconds) {
+  RunningInstance t(false);
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  RealFirstInstance first(t, runtime);
+  ASSERT_TRUE(first.serving) << "the first instance never served";
+  LocalInstanceChannel second(t.bed.sleeper, runtime);
+  EXPECT_FALSE(second.claimFirstInstance());
+  // Up and answering; then stopped.
+  ASSERT_TRUE(second.handOver({}));
+  ASSERT_EQ(::kill(pid_t(first.process.processId()), SIGSTOP), 0);
+  EXPECT_FALSE(second.handOver({t.bed.tempPath(QStringLiteral("list.qrl"))})) << "a stopped player does not answer";
+  // Once it runs again it answers as before.
+  ::kill(pid_t(first.process.processId()), SIGCONT);
+  EXPECT_TRUE(second.handOver({}));
+}
+
+TEST(HandOverLock, WhileAQuestionIsOpenTheSenderIsToldToWait) {
+  TestBed bed;
+  LocalInstanceChannel first(bed.sleeper);
+  ASSERT_TRUE(first.claimFirstInstance());
+  RawPeer* waiting = nullptr;
+  int stillWorking = 0;
+  first.serve(HandOverHandlers{{}, [] {}, [&](const QString&) {
+                                 // As a question does: a nested loop until the sender heard twice.
+                                 waitUntil([&] {
+                                   stillWorking += int(waiting->socket.readAll().count(instance::kStillWorking));
+                                   return stillWorking >= 2;
+                                 },
+                                           60000);
+                               }});
+  RawPeer peer(first.socketPath());
+  waiting = &peer;
+  peer.socket.write(instance::encodeMessage(instance::MessageKind::File, QStringLiteral("/asks.qrl")));
+  peer.socket.flush();
+  ASSERT_TRUE(waitUntil([&] { return peer.socket.bytesAvailable() > 0 || stillWorking >= 2; }, 60000));
+  EXPECT_GE(stillWorking, 2);
+  EXPECT_TRUE(peer.exchange({}).endsWith('A'));
+}
+
+TEST(HandOverLock, AFloodOfPartialMessagesIsCappedAndClosed) {
+  TestBed bed;
+  LocalInstanceChannel first(bed.sleeper);
+  ASSERT_TRUE(first.claimFirstInstance());
+  QStringList received;
+  first.serve(HandOverHandlers{{}, [] {}, [&](const QString& name) { received << name; }});
+  // Each promises a message of the largest size and sends only part of it;
+  // one more says nothing at all.
+  std::vector<std::unique_ptr<RawPeer>> flood;
+  QByteArray partial(4, '\0');
+  qToBigEndian<quint32>(quint32(instance::kMaxMessageBytes), partial.data());
+  partial += QByteArray(256 * 1024, 'x');
+  for (int i = 0; i < 3 * instance::kMaxConnections; ++i) {
+    flood.push_back(std::make_unique<RawPeer>(first.socketPath()));
+    flood.back()->socket.write(partial);
+    flood.back()->socket.flush();
+  }
+  flood.push_back(std::make_unique<RawPeer>(first.socketPath()));
+  int most = 0;
+  auto allClosed = [&] {
+    most = std::max(most, first.openConnections());
+    for (const auto& peer : flood)
+      if (peer->socket.state() == QLocalSocket::ConnectedState) return false;
+    return true;
+  };
+  EXPECT_TRUE(waitUntil(allClosed, 120000)) << "unfinished messages are not held without end";
+  EXPECT_LE(most, instance::kMaxConnections);
+  EXPECT_GT(most, 0);
+  // The channel serves on.
+  RawPeer next(first.socketPath());
+  EXPECT_EQ(next.exchange(instance::encodeMessage(instance::MessageKind::File, QStringLiteral("/next.qrl"))),
+            QByteArray("A"));
+  EXPECT_EQ(received, QStringList{QStringLiteral("/next.qrl")});
+}
+
+// Runs build/quorin as another user id with its own home; the process.
+std::unique_ptr<QProcess> startAs(uid_t uid, const QString& home, const QStringList& arguments,
+                                  const QString& pulseSocket) {
+  auto process = std::make_unique<QProcess>();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + pulseSocket);
+  env.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // no runtime folder: the fallbacks decide
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("HOME"), home);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+  process->setProcessEnvironment(env);
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=%1").arg(uid),
+                                                        QStringLiteral("--regid=%1").arg(uid),
+                                                        QStringLiteral("--clear-groups"), QStringLiteral(QUORIN_BINARY)} +
+                                                arguments);
+  return process;
+}
+
+TEST(HandOverLock, AFolderAnotherUserMadeDoesNotSwitchSingleInstanceOff) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) GTEST_SKIP() << "needs the test sound server";
+  // A user id no account has, so the test touches no one's folders.
+  const uid_t uid = 420000 + uid_t(::getpid() % 100000);
+  const QByteArray taken = QStringLiteral("/tmp/mirtel-quorin-%1").arg(uid).toLocal8Bit();
+  // Another user (nobody) was first to make the fallback folder, open to all.
+  ASSERT_EQ(::mkdir(taken.constData(), 0777), 0);
+  struct Cleanup {
+    QByteArray path;
+    ~Cleanup() { QDir(QString::fromLocal8Bit(path)).removeRecursively(); }
+  } cleanup{taken};
+  ASSERT_EQ(::chown(taken.constData(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(taken.constData(), 0777), 0);
+
+  QTemporaryDir base;
+  ::chmod(QFile::encodeName(base.path()).constData(), 0755);
+  const QString home = base.filePath(QStringLiteral("home"));
+  for (const char* sub : {"config/mirtel-quorin", "data", "cache"}) QDir().mkpath(home + QLatin1Char('/') + QLatin1String(sub));
+  QFile settings(home + QStringLiteral("/config/mirtel-quorin/Mirtel Quorin.ini"));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write(QByteArray(2076, '\0'));
+  settings.close();
+  QFile list(home + QStringLiteral("/list.qrl"));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("/m/a.mp3//A\r\n");
+  list.close();
+  QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(uid), home});
+  // The test's sound server, on a socket that user may reach: the player
+  // finds its mixer and asks nothing.
+  const QString pulseSocket = base.filePath(QStringLiteral("pulse.sock"));
+  QProcess pactl;
+  pactl.start(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-native-protocol-unix"),
+                                        QStringLiteral("socket=") + pulseSocket, QStringLiteral("auth-anonymous=1")});
+  ASSERT_TRUE(pactl.waitForFinished(30000));
+  const QString module = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
+  ASSERT_FALSE(module.isEmpty());
+  struct Unload {
+    QString module;
+    ~Unload() { QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module}); }
+  } unload{module};
+
+  auto first = startAs(uid, home, {}, pulseSocket);
+  ASSERT_TRUE(first->waitForStarted());
+  // It meets the next start in a private folder of its own cache.
+  const QString socket = home + QStringLiteral("/cache/mirtel-quorin/mirtel-quorin.socket");
+  EXPECT_TRUE(waitUntil([&] { return QFile::exists(socket) || first->state() != QProcess::Running; }, 60000));
+  ASSERT_TRUE(QFile::exists(socket)) << "the first start serves no channel";
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(home + QStringLiteral("/cache/mirtel-quorin")).constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, uid);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  auto second = startAs(uid, home, {home + QStringLiteral("/list.qrl")}, pulseSocket);
+  EXPECT_TRUE(waitFor(second.get(), &QProcess::finished)) << "the second start runs as a player of its own";
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_EQ(first->state(), QProcess::Running);
+  first->kill();
+  first->waitForFinished();
+  second->kill();
+  second->waitForFinished();
 }
 
 }  // namespace

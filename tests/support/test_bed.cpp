@@ -38,7 +38,16 @@ TestBed::~TestBed() {
 
 bool TestBed::create(QStringList arguments) {
   app = std::make_unique<QuorinApp>(*services, std::move(arguments));
-  return app->createWindows();
+  if (!app->createWindows()) return false;
+  app->finishStart();
+  return true;
+}
+
+bool TestBed::start(QStringList arguments) {
+  app = std::make_unique<QuorinApp>(*services, std::move(arguments));
+  if (!app->createWindows()) return false;
+  app->showMainWindow();
+  return true;
 }
 
 QString TestBed::writeFile(const QString& name, const QByteArray& bytes) const {

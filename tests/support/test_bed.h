@@ -15,8 +15,12 @@ class TestBed {
   TestBed();
   ~TestBed();
 
-  // Builds the windows with these arguments. False when creation handed over.
+  // Builds the windows with these arguments and finishes the start at once,
+  // without showing anything. False when creation handed over.
   bool create(QStringList arguments = {});
+  // Builds the windows and shows the main window as the program does; the
+  // start finishes once that window is exposed.
+  bool start(QStringList arguments = {});
 
   QString tempPath(const QString& name) const { return dir.filePath(name); }
   // Puts a settings file of all-zero fields in place, so a start without

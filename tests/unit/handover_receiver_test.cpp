@@ -7,8 +7,13 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSlider>
+#include <QTimer>
 #include <QtEndian>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/main_window.h"
@@ -62,16 +67,75 @@ TEST(HandOverReceiver, ReadsAnExistingNameAsThePlaylistAndTouchesNothingElse) {
   EXPECT_FALSE(t.bed.form2()->isVisible());
 }
 
-TEST(HandOverReceiver, AMissingNameChangesNothingAndAMediaFileGivesAnEmptyList) {
+TEST(HandOverReceiver, AMissingListChangesNothing) {
   ReceiverBed t;
   t.bed.form1()->OpenHandedOverFile(t.bed.tempPath(QStringLiteral("missing.qrl")));
   EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/old/a.mp3")});
   EXPECT_EQ(t.bed.form2()->OpenDialogFileName, QStringLiteral("preset.qrl"));
+}
 
-  const QString song = t.list(QStringLiteral("song.mp3"), QByteArrayLiteral("ID3\x03\0\0\0\0\0\0 no lines here"));
-  t.bed.form1()->OpenHandedOverFile(song);
-  EXPECT_TRUE(t.paths().isEmpty());
-  EXPECT_EQ(t.bed.form2()->windowTitle(), QStringLiteral("Quorin - PlayList - song.mp3"));
+// Only a name ending in "qrl" is a list; any other of 5 characters or more is
+// played at once, as a first start plays it, and is never taken for a list.
+TEST(HandOverReceiver, AMediaFileIsPlayedAndTheListStaysAsItWas) {
+  struct Case {
+    const char* name;
+    bool opens;  // the device can open it
+  };
+  for (const Case& c : {Case{"song.mp3", true}, Case{"LIST.QRL", true}, Case{"broken.wav", false}}) {
+    SCOPED_TRACE(c.name);
+    ReceiverBed t;
+    TForm1* f = t.bed.form1();
+    TForm2* list = t.bed.form2();
+    const QByteArray bytes = QByteArrayLiteral("ID3\x03 no lines here");
+    const QString song = t.list(QString::fromLatin1(c.name), bytes);
+    if (c.opens) t.bed.media.lengths[song] = 240000;
+    // A list entry in play, a selection, a caption and a hidden playlist window.
+    t.bed.media.lengths[QStringLiteral("/old/a.mp3")] = 10000;
+    list->ListBox1->selectRows({0});
+    list->ListBox2->selectRows({0});
+    f->PlayCurrentEntry();
+    f->EndMargin = 200;
+    const QString title = list->windowTitle();
+    const auto startMode = f->StartMode;
+    t.bed.media.calls.clear();
+
+    f->OpenHandedOverFile(song);
+    EXPECT_EQ(f->Label1->text(), song);
+    if (c.opens) {
+      EXPECT_EQ(t.bed.media.calls, (std::vector<QString>{QStringLiteral("open ") + song, QStringLiteral("play")}));
+      EXPECT_EQ(t.bed.media.mode, FakeMediaDevice::Mode::Playing);
+      EXPECT_FALSE(t.bed.media.autoRewind);
+      EXPECT_EQ(f->PlayState, PlayState::EntryTakenUp);
+      EXPECT_EQ(f->TrackBar1->maximum(), 240000);
+      EXPECT_EQ(f->TrackBar1->value(), 0);
+      EXPECT_TRUE(f->Timer1->isActive());
+      EXPECT_EQ(t.bed.trayIcons.icons.at(0)->hint(), song);
+    } else {
+      // As at a first start: no message, nothing plays, nothing ticks.
+      EXPECT_EQ(f->PlayState, PlayState::Idle);
+      EXPECT_FALSE(f->Timer1->isActive());
+      EXPECT_TRUE(t.bed.dialogs.messages.empty());
+    }
+    EXPECT_EQ(f->EndMargin, 0);  // it plays to its end, as at a first start
+    EXPECT_EQ(f->StartMode, startMode);
+    EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/old/a.mp3")});
+    EXPECT_EQ(list->ListBox1->selectedRows(), std::vector<int>{0});
+    EXPECT_EQ(list->windowTitle(), title);
+    EXPECT_EQ(list->PlaylistFileName, t.bed.tempPath(QStringLiteral("old.qrl")));
+    EXPECT_EQ(list->OpenDialogFileName, QStringLiteral("preset.qrl"));
+    EXPECT_FALSE(list->isVisible());
+    QFile file(song);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+  }
+}
+
+TEST(HandOverReceiver, AShortNameThatIsNoListIsIgnored) {
+  ReceiverBed t;
+  t.bed.files.present.insert(QStringLiteral("a.mp"));
+  t.bed.form1()->OpenHandedOverFile(QStringLiteral("a.mp"));
+  EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/old/a.mp3")});
+  EXPECT_TRUE(t.bed.media.calls.empty());
 }
 
 TEST(HandOverReceiver, UnsavedChangesAreAskedAboutFirst) {
@@ -104,7 +168,7 @@ class HeldChannel : public InstanceChannel {
  public:
   bool claimFirstInstance() override { return true; }
   void serve(HandOverHandlers h) override { handlers = std::move(h); }
-  void handOver(const QStringList&) override {}
+  bool handOver(const QStringList&) override { return true; }
   bool deliver(const QString& name) {
     if (!handlers.ready()) return false;
     handlers.openFile(name);
@@ -213,6 +277,17 @@ TEST(HandOverFolder, OnlyAPrivateFolderOfThisUserIsUsed) {
   const QString fallback = instance::defaultFolder();
   EXPECT_EQ(fallback, QStringLiteral("/tmp/mirtel-quorin-%1").arg(me));
   EXPECT_TRUE(instance::isPrivateFolder(fallback, me));
+
+  // A candidate that is not ours and private is passed over for the next;
+  // the one used is made 0700.
+  const QString fresh = bed.tempPath(QStringLiteral("cache/mirtel-quorin"));
+  EXPECT_EQ(instance::firstPrivateFolder({QStringLiteral("relative"), open, link, fresh}, me), fresh);
+  EXPECT_EQ(QFileInfo(fresh).permissions() & 0x0077, QFileDevice::Permissions());
+  // One inside a folder others may write to could be swapped under us.
+  const QString shared = bed.tempPath(QStringLiteral("shared"));
+  QDir().mkpath(shared);
+  ::chmod(QFile::encodeName(shared).constData(), 0777);
+  EXPECT_EQ(instance::firstPrivateFolder({shared + QStringLiteral("/mine")}, me), QString());
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The media libraries are big; they load when playing becomes likely, not at
+// every start: when the pointer or a key reaches the transport controls or
+// the lists while the list has entries (a double click or Enter in a list
+// plays, as play does). A start that is never played, even with a long list
+// on the screen, never loads them; the pointer reaches a control a good
+// while before its click.
+
+#include <functional>
+
+class QuorinApp;
+
+// Watches the windows of app and calls prepare once, at the first such moment.
+void prepareMediaWhenPlayIsLikely(QuorinApp& app, std::function<void()> prepare);

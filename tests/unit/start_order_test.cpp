@@ -1,0 +1,144 @@
+// The start as the program runs it: the main window shows first; the start
+// playlist is read and a media argument opened only once it is on the screen,
+// and the playlist window then appears with its list in it. The media
+// libraries are asked for only when playing becomes likely.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
+#include <QToolButton>
+
+#include "app/main_window.h"
+#include "app/start_mode.h"
+#include "playlist/list_box.h"
+#include "playlist/playlist_window.h"
+#include "settings/settings_record.h"
+#include "support/media_fixtures.h"
+#include "support/test_bed.h"
+
+namespace {
+
+// What the playlist window holds at the moment it is first shown.
+class ShownWith : public QObject {
+ public:
+  explicit ShownWith(TForm2* form) : form_(form) { form->installEventFilter(this); }
+  int entries = -1;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show && entries < 0) entries = form_->entryCount();
+    return false;
+  }
+
+ private:
+  TForm2* form_;
+};
+
+TEST(StartOrder, TheStartListIsReadAfterTheFirstShowAndIsThereWhenItsWindowAppears) {
+  for (bool fromSettings : {false, true}) {
+    SCOPED_TRACE(fromSettings ? "last playlist" : "list argument");
+    TestBed bed;
+    const QString list = bed.writeFile(QStringLiteral("start.qrl"), "/m/a.mp3//A\r\n/m/b.mp3//B\r\n");
+    bed.files.present.insert(list);
+    QStringList arguments;
+    if (fromSettings) {
+      SettingsRecord record;
+      record.setLastPlaylist(list);
+      bed.writeFile(QStringLiteral("config/Mirtel Quorin.ini"), record.bytes());
+    } else {
+      arguments << list;
+    }
+    ASSERT_TRUE(bed.start(arguments));
+    ShownWith shown(bed.form2());
+    // The main window is up; nothing of the list yet.
+    EXPECT_TRUE(bed.form1()->isVisible());
+    EXPECT_FALSE(bed.form2()->isVisible());
+    EXPECT_EQ(bed.form2()->entryCount(), 0);
+
+    ASSERT_TRUE(waitUntil([&] { return bed.form2()->isVisible(); }, 10000));
+    EXPECT_EQ(shown.entries, 2);
+    EXPECT_EQ(bed.form2()->windowTitle(), QStringLiteral("Quorin - PlayList - start.qrl"));
+    EXPECT_EQ(bed.form2()->ListBox1->selectedRows(), std::vector<int>{0});
+    EXPECT_EQ(bed.form1()->StartMode, StartMode::Normal);
+  }
+}
+
+TEST(StartOrder, AMediaArgumentPlaysOnceTheMainWindowIsUp) {
+  TestBed bed;
+  const QString song = QStringLiteral("/music/song.mp3");
+  bed.media.lengths[song] = 185000;
+  int prepared = 0;
+  bed.services->prepareMedia = [&] { ++prepared; };
+  ASSERT_TRUE(bed.start({song}));
+  // The libraries were asked for as the main window went up.
+  EXPECT_EQ(prepared, 1);
+  EXPECT_TRUE(bed.form1()->isVisible());
+  EXPECT_EQ(bed.form1()->Label1->text(), song);
+  EXPECT_TRUE(bed.media.calls.empty());
+
+  ASSERT_TRUE(waitUntil([&] { return bed.media.mode == FakeMediaDevice::Mode::Playing; }, 10000));
+  EXPECT_EQ(bed.media.calls, (std::vector<QString>{QStringLiteral("open ") + song, QStringLiteral("play")}));
+  EXPECT_EQ(bed.form1()->PlayState, PlayState::EntryTakenUp);
+  EXPECT_EQ(bed.form1()->TrackBar1->maximum(), 185000);
+  EXPECT_FALSE(bed.form2()->isVisible());
+  EXPECT_EQ(bed.form1()->PlaylistShown, 0);
+}
+
+// Sends the pointer onto a control, as the window system does.
+void pointerOnto(QWidget* control) {
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(control, &enter);
+}
+
+TEST(StartOrder, TheMediaLibrariesAreAskedForOnlyWhenPlayingBecomesLikely) {
+  TestBed bed;
+  bed.writeZeroSettingsFile();
+  int prepared = 0;
+  bed.services->prepareMedia = [&] { ++prepared; };
+  ASSERT_TRUE(bed.start());
+  ASSERT_TRUE(waitUntil([&] { return bed.form2()->isVisible() && !bed.app->startPending(); }, 10000));
+  // An empty list on the screen, the pointer over play and the list: nothing can play.
+  pointerOnto(bed.form1()->SpeedButton8);
+  pointerOnto(bed.form2()->ListBox1->viewport());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prepared, 0);
+
+  // Entries on the screen alone are no reason yet.
+  fillPlaylist(bed.form2(), {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}});
+  bed.form2()->ListBox1->viewport()->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prepared, 0);
+  // The pointer over the list with entries is: a double click plays.
+  pointerOnto(bed.form2()->ListBox2->viewport());
+  EXPECT_TRUE(waitUntil([&] { return prepared == 1; }, 10000));
+  pointerOnto(bed.form1()->SpeedButton8);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(prepared, 1);  // once is enough
+}
+
+TEST(StartOrder, ThePointerOnTheTransportControlsWithAHiddenListAsksForThem) {
+  for (bool key : {false, true}) {
+    TestBed bed;
+    bed.writeZeroSettingsFile();
+    int prepared = 0;
+    bed.services->prepareMedia = [&] { ++prepared; };
+    ASSERT_TRUE(bed.start());
+    ASSERT_TRUE(waitUntil([&] { return !bed.app->startPending(); }, 10000));
+    bed.form1()->SpeedButton2Click();  // the playlist window hidden
+    fillPlaylist(bed.form2(), {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prepared, 0);
+    if (key) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+      QCoreApplication::sendEvent(bed.form1()->TrackBar2, &press);
+    } else {
+      pointerOnto(bed.form1()->SpeedButton5);
+    }
+    EXPECT_TRUE(waitUntil([&] { return prepared == 1; }, 10000)) << key;
+  }
+}
+
+}  // namespace
