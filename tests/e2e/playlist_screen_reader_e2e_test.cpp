@@ -1,5 +1,6 @@
 // The playlist's two lists read over AT-SPI, as a screen reader reads them:
-// each its own column, one item per entry, with the shared selection.
+// each its own column, one item per entry, with the shared selection, and
+// following the list when an entry moves.
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,18 @@ TEST(PlaylistScreenReaderE2E, EachListReadsItsOwnColumnAndTheSharedSelection) {
   shown = reader.waitForLists(both, 20000);
   for (const QString& wanted : both) EXPECT_TRUE(shown.contains(wanted)) << joined(shown);
 
-  program.closeWindow(QStringLiteral("Mirtel Quorin"));
-  ASSERT_TRUE(program.waitForExit(15000));
+  // Moved up by the reader's press, the entry takes its selection along, and
+  // both lists read the new order.
+  reader.selectRow(QStringLiteral("First"), 0, false);
+  const QStringList last = {QStringLiteral("/m/a.mp3|/m/b.mp3|/m/c.mp3*"), QStringLiteral("First|Second|Third*")};
+  shown = reader.waitForLists(last, 20000);
+  for (const QString& wanted : last) EXPECT_TRUE(shown.contains(wanted)) << joined(shown);
+  reader.press({QStringLiteral("Move UP"), QStringLiteral("Переместить ВВЕРХ")});
+  const QStringList moved = {QStringLiteral("/m/a.mp3|/m/c.mp3*|/m/b.mp3"), QStringLiteral("First|Third*|Second")};
+  shown = reader.waitForLists(moved, 20000);
+  for (const QString& wanted : moved) EXPECT_TRUE(shown.contains(wanted)) << joined(shown);
+
+  program.kill();  // the changed list would ask to be saved
 }
 
 }  // namespace

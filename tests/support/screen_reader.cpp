@@ -21,6 +21,12 @@ QStringList waitForAll(const QStringList& wanted, int timeoutMs, Ask ask) {
   return lines;
 }
 
+// A Python string literal of text.
+QString pythonString(QString text) {
+  text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+  return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
 }  // namespace
 
 ScreenReader::ScreenReader() {
@@ -87,16 +93,26 @@ QStringList ScreenReader::waitForLists(const QStringList& wanted, int timeoutMs)
   return waitForAll(wanted, timeoutMs, [this] { return lists(); });
 }
 
-void ScreenReader::selectRow(const QString& first, int row) const {
-  QString quoted = first;
-  quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+void ScreenReader::selectRow(const QString& first, int row, bool selected) const {
   run(QStringLiteral("found = []\n"
                      "def walk(n):\n"
-                     "    if n.getRoleName() == 'list' and n.childCount and n[0].name == '%1': found.append(n)\n"
+                     "    if n.getRoleName() == 'list' and n.childCount and n[0].name == %1: found.append(n)\n"
                      "    else:\n"
                      "        for c in n: walk(c)\n"
                      "def done():\n"
-                     "    if found: found[0].queryTable().addRowSelection(%2)\n")
-          .arg(quoted)
+                     "    if found: found[0].queryTable().%2(%3)\n")
+          .arg(pythonString(first), selected ? QStringLiteral("addRowSelection") : QStringLiteral("removeRowSelection"))
           .arg(row));
+}
+
+void ScreenReader::press(const QStringList& names) const {
+  QStringList quoted;
+  for (const QString& name : names) quoted << pythonString(name);
+  run(QStringLiteral("found = []\n"
+                     "def walk(n):\n"
+                     "    if n.getRoleName() == 'push button' and n.name in (%1,): found.append(n)\n"
+                     "    for c in n: walk(c)\n"
+                     "def done():\n"
+                     "    if found: found[0].queryAction().doAction(0)\n")
+          .arg(quoted.join(QLatin1Char(','))));
 }

@@ -23,9 +23,11 @@ class ScreenReader {
   QStringList lists() const;
   // Polls until every wanted list shows or the time is up; returns what showed last.
   QStringList waitForLists(const QStringList& wanted, int timeoutMs) const;
-  // Selects a row of the list whose first item is named first, through the
-  // list's table.
-  void selectRow(const QString& first, int row) const;
+  // Selects (or unselects) a row of the list whose first item is named
+  // first, through the list's table.
+  void selectRow(const QString& first, int row, bool selected = true) const;
+  // Presses the first push button named one of names, through its action.
+  void press(const QStringList& names) const;
 
  private:
   // Runs a script with pyatspi on the tree of the "quorin" application: it

@@ -23,8 +23,6 @@ class PlaylistListAccessibilityTest : public ::testing::Test {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
   }
-  void TearDown() override { QAccessible::setActive(false); }
-
   void fill(int n) {
     std::vector<std::pair<QString, QString>> entries;
     for (int i = 0; i < n; ++i) entries.emplace_back(QStringLiteral("p%1").arg(i), QStringLiteral("d%1").arg(i));
@@ -133,27 +131,26 @@ TEST_F(PlaylistListAccessibilityTest, TheSelectionOfEitherListIsReadInBoth) {
 }
 
 TEST_F(PlaylistListAccessibilityTest, ItemsFollowTheListThroughEdits) {
-  // Active, the views tell the interfaces of every change to the model.
-  for (bool active : {false, true}) {
-    QAccessible::setActive(active);
-    fill(4);
-    QAccessibleInterface* last = of(form->ListBox2)->child(3);
-    ASSERT_TRUE(last);
-    EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("d3"));
-    form->ListBox1->selectRows({1, 3});
-    form->Playlist->removeEntries({1, 3});
-    EXPECT_EQ(names(form->ListBox1), words("p0 p2"));
-    EXPECT_EQ(names(form->ListBox2), words("d0 d2"));
-    form->Playlist->insertEntry(0, QStringLiteral("new"), QStringLiteral("fresh"));
-    form->Playlist->setText(2, PlaylistModel::DescriptionColumn, QStringLiteral("edited"));
-    EXPECT_EQ(names(form->ListBox1), words("new p0 p2"));
-    EXPECT_EQ(names(form->ListBox2), words("fresh d0 edited"));
-    form->Playlist->moveEntry(0, 2);
-    EXPECT_EQ(names(form->ListBox2), words("d0 edited fresh"));
-    form->Playlist->clear();
-    EXPECT_EQ(of(form->ListBox1)->childCount(), 0);
-    EXPECT_EQ(of(form->ListBox1)->child(0), nullptr);
-  }
+  // Offscreen no reader is attached, so the views send no change notices:
+  // the items read their lines afresh (the notices are seen over AT-SPI).
+  fill(4);
+  QAccessibleInterface* last = of(form->ListBox2)->child(3);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("d3"));
+  form->ListBox1->selectRows({1, 3});
+  form->Playlist->removeEntries({1, 3});
+  EXPECT_FALSE(last->isValid());
+  EXPECT_EQ(names(form->ListBox1), words("p0 p2"));
+  EXPECT_EQ(names(form->ListBox2), words("d0 d2"));
+  form->Playlist->insertEntry(0, QStringLiteral("new"), QStringLiteral("fresh"));
+  form->Playlist->setText(2, PlaylistModel::DescriptionColumn, QStringLiteral("edited"));
+  EXPECT_EQ(names(form->ListBox1), words("new p0 p2"));
+  EXPECT_EQ(names(form->ListBox2), words("fresh d0 edited"));
+  form->Playlist->moveEntry(0, 2);
+  EXPECT_EQ(names(form->ListBox2), words("d0 edited fresh"));
+  form->Playlist->clear();
+  EXPECT_EQ(of(form->ListBox1)->childCount(), 0);
+  EXPECT_EQ(of(form->ListBox1)->child(0), nullptr);
 }
 
 }  // namespace
