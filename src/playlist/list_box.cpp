@@ -7,9 +7,11 @@
 #include <algorithm>
 
 #include "platform/errors.h"
+#include "playlist/list_box_accessible.h"
 
 ListBox::ListBox(PlaylistModel& model, int column, QItemSelectionModel& selection, QWidget* parent)
     : QListView(parent), model_(model), column_(column) {
+  installListBoxAccessible();
   setModel(&model_);
   QItemSelectionModel* own = selectionModel();
   setSelectionModel(&selection);

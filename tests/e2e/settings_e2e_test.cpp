@@ -7,11 +7,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 
 #include "support/file_bytes.h"
 #include "support/program_under_test.h"
+#include "support/screen_reader.h"
 
 namespace {
 
@@ -44,71 +44,6 @@ QByteArray storedRecord(const QString& lastPlaylist) {
   for (int at : {1052, 1308, 1564, 1820}) put(at, "Reserv");
   return b;
 }
-
-// Reads the names of the program's buttons over AT-SPI, as a screen reader does.
-class ScreenReader {
- public:
-  ScreenReader() {
-    if (!QFileInfo::exists(QString::fromLatin1(kLauncher)) || !QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
-      return;
-    launcher_.start(QString::fromLatin1(kLauncher), {QStringLiteral("--launch-immediately")});
-    if (!launcher_.waitForStarted(5000)) return;
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-      QProcess ask;
-      ask.start(QStringLiteral("dbus-send"),
-                {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.a11y.Bus"),
-                 QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus.GetAddress")});
-      if (ask.waitForFinished(2000) && ask.exitCode() == 0) {
-        ready_ = true;
-        return;
-      }
-    }
-  }
-  ~ScreenReader() {
-    if (launcher_.state() == QProcess::NotRunning) return;
-    launcher_.terminate();
-    if (!launcher_.waitForFinished(3000)) launcher_.kill();
-  }
-  bool ready() const { return ready_; }
-
-  // The names of the push buttons, check boxes and sliders of the "quorin" application.
-  QStringList controlNames() const {
-    static const char* script =
-        "import pyatspi\n"
-        "def walk(n):\n"
-        "    if n.getRoleName() in ('push button', 'check box', 'slider'): print(n.name)\n"
-        "    for c in n: walk(c)\n"
-        "for app in pyatspi.Registry.getDesktop(0):\n"
-        "    if app is not None and app.name == 'quorin': walk(app)\n";
-    QProcess probe;
-    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script)});
-    if (!probe.waitForFinished(15000)) {
-      probe.kill();
-      probe.waitForFinished(1000);
-      return {};
-    }
-    return QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  }
-
-  // Polls until every name shows or the time is up; returns what showed last.
-  QStringList waitForNames(const QStringList& wanted, int timeoutMs) const {
-    QDeadlineTimer deadline(timeoutMs);
-    QStringList names;
-    do {
-      names = controlNames();
-      bool all = true;
-      for (const QString& name : wanted) all = all && names.contains(name);
-      if (all) break;
-    } while (!deadline.hasExpired());
-    return names;
-  }
-
- private:
-  static constexpr const char* kLauncher = "/usr/libexec/at-spi-bus-launcher";
-  QProcess launcher_;
-  bool ready_ = false;
-};
 
 TEST(SettingsE2E, StoredSettingsAreAppliedAndSurviveTheCloseUnchanged) {
   if (!ProgramUnderTest::desktopAvailable()) GTEST_SKIP() << "needs the test desktop (scripts/with-test-services)";
