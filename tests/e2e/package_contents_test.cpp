@@ -14,29 +14,9 @@
 #include "platform/xdg_association_store.h"
 #include "support/file_bytes.h"
 #include "support/media_fixtures.h"
+#include "support/run_tool.h"
 
 namespace {
-
-struct ToolResult {
-  int exitCode = -1;
-  QString out;  // standard output and error together
-};
-
-ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, arguments);
-  ToolResult result;
-  if (!process.waitForStarted(5000)) return result;
-  if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
-    process.kill();
-    process.waitForFinished(5000);
-    return result;
-  }
-  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  result.out = QString::fromUtf8(process.readAll()).trimmed();
-  return result;
-}
 
 QString missingTool() {
   for (const char* tool : {"cpack", "dpkg-deb", "lintian", "desktop-file-validate", "appstreamcli",

@@ -17,32 +17,9 @@
 #include "support/media_fixtures.h"
 #include "support/private_bus.h"
 #include "support/program_under_test.h"
+#include "support/run_tool.h"
 
 namespace {
-
-struct ToolResult {
-  int exitCode = -1;
-  QString out;  // standard output and error together
-};
-
-// Runs a tool to its end while the event loop goes on.
-ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs = 20000,
-                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-  QProcess process;
-  process.setProcessEnvironment(env);
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, arguments);
-  ToolResult result;
-  if (!process.waitForStarted(5000)) return result;
-  if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
-    process.kill();
-    process.waitForFinished(5000);
-    return result;
-  }
-  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  result.out = QString::fromUtf8(process.readAll()).trimmed();
-  return result;
-}
 
 ToolResult playerctl(const PrivateBus& bus, const QStringList& arguments) {
   return runTool(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=quorin")} + arguments, 20000,
