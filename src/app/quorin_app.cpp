@@ -93,9 +93,6 @@ void QuorinApp::showMainWindow() {
   // The main window's show brings up the playlist window as well; while
   // start work waits, the playlist window comes after that work.
   Form1->show();
-  std::vector<std::function<void()>> shown;
-  shown.swap(showWork_);
-  for (const auto& step : shown) services.errors.run(step);
   if (!startPending() || finishQueued_) return;
   finishQueued_ = true;
   new FirstExposure(Form1, Form1->windowHandle(), [this] { finishStart(); });
