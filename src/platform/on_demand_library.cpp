@@ -7,7 +7,12 @@
 #include "platform/library_dependencies.h"
 
 bool OnDemandLibrary::load() {
-  std::call_once(opened_, [this] { handle_ = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL); });
+  std::call_once(opened_, [this] {
+    // Piece by piece, so a window being made meanwhile never waits long for
+    // a library of its own; a thread that needs the library meanwhile waits here.
+    openDependenciesOneByOne(soname_);
+    handle_ = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
+  });
   return handle_ != nullptr;
 }
 
@@ -30,9 +35,6 @@ void preloadMediaLibraries(std::function<void()> loaded) {
   static std::once_flag started;
   std::call_once(started, [&loaded] {
     QThreadPool::globalInstance()->start([loaded = std::move(loaded)] {
-      // Piece by piece, so a window being made meanwhile never waits long
-      // for a library of its own.
-      openDependenciesOneByOne(QUORIN_MPV_SONAME);
       mpvLibrary().load();
       fluidSynthLibrary().load();
       if (loaded) QMetaObject::invokeMethod(QCoreApplication::instance(), loaded, Qt::QueuedConnection);
