@@ -185,11 +185,6 @@ bool TForm1::FormCreate() {
   bool firstInstance = true;
   e.run([&] { firstInstance = CheckSingleInstance(); });
   if (!firstInstance) return false;
-  // A media file named on the command line plays at once: its libraries
-  // load behind the rest of the creation, piece by piece, so the windows'
-  // own libraries never wait for them.
-  if (app.services.prepareMedia && start_mode::forArgument(app.firstArgument()) == StartMode::Media)
-    app.services.prepareMedia();
   e.run([this] { SetAppDir(); });
   e.run([this] { SetUpMixer(); });
   e.run([this] { StartFromCommandLine(); });

@@ -83,7 +83,13 @@ bool QuorinApp::createWindows() {
   creationOrder << QStringLiteral("TAboutBox");
   AboutBox->FormCreate();
 
-  if (services.prepareMedia) prepareMediaWhenPlayIsLikely(*this, services.prepareMedia);
+  if (services.prepareMedia) {
+    // A media file named on the command line plays at once: its libraries
+    // load behind the first window's show, piece by piece, so the window's
+    // own libraries never wait long for them.
+    if (Form1->StartMode == StartMode::Media) services.prepareMedia();
+    else prepareMediaWhenPlayIsLikely(*this, services.prepareMedia);
+  }
   return true;
 }
 
