@@ -14,9 +14,7 @@
 void TForm1::StartFromCommandLine() {
   StartMode = start_mode::forArgument(app.firstArgument());
   if (StartMode != StartMode::Media) return;
-  // The media libraries load behind the first window as it goes on the
-  // screen; the file opens and plays once it is there.
-  if (app.services.prepareMedia) app.atFirstShow(app.services.prepareMedia);
+  // The file opens and plays once the first window is on the screen.
   app.afterFirstShow([this] { PlayArgument(app.firstArgument()); });
 }
 

@@ -43,7 +43,9 @@ ProductionServices::ProductionServices() : parts_(std::make_unique<Parts>()) {
   services_ = std::make_unique<Services>(Services{
       parts_->dialogs, parts_->errors, *parts_->media, *parts_->mixer, parts_->files, parts_->files, parts_->sleeper,
       parts_->trayIcons, parts_->urls, &parts_->instance, &parts_->association, settingsFolderPath(),
-      QCoreApplication::applicationFilePath(), [] { preloadMediaLibraries(); }});
+      QCoreApplication::applicationFilePath(),
+      // Once the libraries are in, the device gets ready while the user reaches for play.
+      [media = parts_->media.get()] { preloadMediaLibraries([media] { media->prepare(); }); }});
 }
 
 ProductionServices::~ProductionServices() = default;

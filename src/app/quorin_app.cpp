@@ -83,7 +83,13 @@ bool QuorinApp::createWindows() {
   creationOrder << QStringLiteral("TAboutBox");
   AboutBox->FormCreate();
 
-  if (services.prepareMedia) prepareMediaWhenPlayIsLikely(*this, services.prepareMedia);
+  if (services.prepareMedia) {
+    // A media file named on the command line plays at once: its libraries
+    // load behind the first window's show, piece by piece, so the window's
+    // own libraries never wait long for them.
+    if (Form1->StartMode == StartMode::Media) services.prepareMedia();
+    else prepareMediaWhenPlayIsLikely(*this, services.prepareMedia);
+  }
   return true;
 }
 
@@ -93,9 +99,6 @@ void QuorinApp::showMainWindow() {
   // The main window's show brings up the playlist window as well; while
   // start work waits, the playlist window comes after that work.
   Form1->show();
-  std::vector<std::function<void()>> shown;
-  shown.swap(showWork_);
-  for (const auto& step : shown) services.errors.run(step);
   if (!startPending() || finishQueued_) return;
   finishQueued_ = true;
   new FirstExposure(Form1, Form1->windowHandle(), [this] { finishStart(); });

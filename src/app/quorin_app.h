@@ -38,10 +38,6 @@ class QuorinApp {
   // Work of the creation that waits until the first window is on the screen:
   // reading the start playlist, opening a media file named on the command line.
   void afterFirstShow(std::function<void()> work);
-  // Work that runs as soon as the main window's first show has made its
-  // native window (loading a library before that would hold up the window,
-  // which loads libraries of its own).
-  void atFirstShow(std::function<void()> work) { showWork_.push_back(std::move(work)); }
   // Runs that work now (the show does it by itself); tests call it to finish a start.
   void finishStart();
   bool startPending() const { return !startWork_.empty(); }
@@ -75,6 +71,5 @@ class QuorinApp {
   std::unique_ptr<TForm2> form2_;
   std::unique_ptr<TAboutBox> aboutBox_;
   std::vector<std::function<void()>> startWork_;
-  std::vector<std::function<void()>> showWork_;
   bool finishQueued_ = false;
 };

@@ -30,6 +30,9 @@ class MediaDevice {
   virtual void pauseToggle() = 0;
   virtual void close() = 0;  // nothing when nothing is open
   virtual void setAutoRewind(bool on) = 0;
+  // Gets ready for a first open while nothing waits for it, so that open
+  // sounds sooner; failures are left for open to report. Nothing by default.
+  virtual void prepare() {}
 
   State state() const { return state_; }
   // Told of every change of state(), on the thread that drives the device;

@@ -151,6 +151,14 @@ void MpvMediaDevice::ensureCore() {
       this);
 }
 
+void MpvMediaDevice::prepare() {
+  try {
+    ensureCore();
+  } catch (const QuorinError& e) {
+    qCInfo(lcMedia) << "preparing the media device failed:" << e.text();
+  }
+}
+
 void MpvMediaDevice::drainEvents() {
   if (!mpv_) return;
   for (;;) {

@@ -39,6 +39,8 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   void pauseToggle() override;
   void close() override;
   void setAutoRewind(bool on) override { autoRewind_ = on; }
+  // Creates the core (paused and idle) with its threads and outputs chosen.
+  void prepare() override;
 
   // The window video plays in; null until the first video was opened.
   QWidget* videoWindow() const { return videoWindow_.get(); }

@@ -1,10 +1,18 @@
 #include "platform/on_demand_library.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 #include <dlfcn.h>
 
+#include "platform/library_dependencies.h"
+
 bool OnDemandLibrary::load() {
-  std::call_once(opened_, [this] { handle_ = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL); });
+  std::call_once(opened_, [this] {
+    // Piece by piece, so a window being made meanwhile never waits long for
+    // a library of its own; a thread that needs the library meanwhile waits here.
+    openDependenciesOneByOne(soname_);
+    handle_ = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
+  });
   return handle_ != nullptr;
 }
 
@@ -23,12 +31,13 @@ OnDemandLibrary& fluidSynthLibrary() {
   return library;
 }
 
-void preloadMediaLibraries() {
+void preloadMediaLibraries(std::function<void()> loaded) {
   static std::once_flag started;
-  std::call_once(started, [] {
-    QThreadPool::globalInstance()->start([] {
+  std::call_once(started, [&loaded] {
+    QThreadPool::globalInstance()->start([loaded = std::move(loaded)] {
       mpvLibrary().load();
       fluidSynthLibrary().load();
+      if (loaded) QMetaObject::invokeMethod(QCoreApplication::instance(), loaded, Qt::QueuedConnection);
     });
   });
 }

@@ -4,6 +4,7 @@
 // them at program start would hold up the first window, so the program calls
 // them through forwarding functions of ours that open the library on demand.
 
+#include <functional>
 #include <mutex>
 
 class OnDemandLibrary {
@@ -23,8 +24,9 @@ class OnDemandLibrary {
 OnDemandLibrary& mpvLibrary();
 OnDemandLibrary& fluidSynthLibrary();
 // Opens both on a worker thread, so the first play finds them loaded; the
-// program calls it when playing becomes likely.
-void preloadMediaLibraries();
+// program calls it when playing becomes likely. `loaded` then runs on the
+// main thread, once, with both open.
+void preloadMediaLibraries(std::function<void()> loaded = nullptr);
 
 // Defines `name` with the library's own signature as a call through to the
 // library; `fallback` is returned when the library cannot be loaded.

@@ -18,16 +18,22 @@ bool SwitchingMediaDevice::isMidiFile(const QString& fileName) {
 
 void SwitchingMediaDevice::open(const QString& fileName) {
   close();
-  std::unique_ptr<MediaDevice>& device = isMidiFile(fileName) ? midi_ : general_;
+  current_ = device(isMidiFile(fileName)).get();
+  current_->open(fileName);
+}
+
+std::unique_ptr<MediaDevice>& SwitchingMediaDevice::device(bool midi) {
+  std::unique_ptr<MediaDevice>& device = midi ? midi_ : general_;
   if (!device) {
-    device = isMidiFile(fileName) ? makeMidi_() : makeGeneral_();
+    device = midi ? makeMidi_() : makeGeneral_();
     device->setAutoRewind(autoRewind_);
     // Only the device that holds the medium changes state: the other is closed.
     device->setStateListener([this](State state) { announce(state); });
   }
-  current_ = device.get();
-  current_->open(fileName);
+  return device;
 }
+
+void SwitchingMediaDevice::prepare() { device(false)->prepare(); }
 
 MediaDevice& SwitchingMediaDevice::current() const {
   if (!current_ || !current_->isOpen()) throw QuorinError(QStringLiteral("No medium is open"));

@@ -28,9 +28,12 @@ class SwitchingMediaDevice : public MediaDevice {
   void pauseToggle() override;
   void close() override;
   void setAutoRewind(bool on) override;
+  // Prepares the general device (MIDI is rare and its device quick to start).
+  void prepare() override;
 
  private:
   MediaDevice& current() const;
+  std::unique_ptr<MediaDevice>& device(bool midi);
 
   Maker makeGeneral_, makeMidi_;
   std::unique_ptr<MediaDevice> general_, midi_;

@@ -99,6 +99,26 @@ TEST_F(MediaDeviceTest, EveryKindOpensStoppedAtZeroWithItsLength) {
   EXPECT_FALSE(device->isOpen());
 }
 
+TEST_F(MediaDeviceTest, APreparedDeviceStaysClosedAndSilentAndOpensAsBefore) {
+  int changes = 0;
+  device->setStateListener([&](MediaDevice::State) { ++changes; });
+  device->prepare();
+  device->prepare();  // a second time changes nothing
+  EXPECT_FALSE(device->isOpen());
+  EXPECT_EQ(device->state(), MediaDevice::State::Stopped);
+  EXPECT_EQ(changes, 0);
+  EXPECT_THROW(device->position(), QuorinError);
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString();
+
+  const QString path = MediaFixtures::tone(10.0, 440, QStringLiteral("wav"));
+  ASSERT_FALSE(path.isEmpty());
+  device->open(path);
+  EXPECT_EQ(device->position(), 0);
+  EXPECT_FALSE(waitUntil([&] { return device->position() != 0; }, 300)) << "a load started playing";
+  device->play();
+  EXPECT_TRUE(waitUntil([&] { return device->position() >= 300; }, 5000)) << device->position();
+}
+
 TEST_F(MediaDeviceTest, PlayAdvancesThePositionAndPauseTogglesIt) {
   // Ten seconds: however slow the machine, every step comes before the end.
   const std::vector<std::pair<const char*, QString>> cases = {

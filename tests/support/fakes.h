@@ -28,6 +28,7 @@ class FakeMediaDevice : public MediaDevice {
   void pauseToggle() override;
   void close() override;
   void setAutoRewind(bool on) override { autoRewind = on; }
+  void prepare() override { ++prepared; }
 
   // Test controls.
   std::map<QString, int64_t> lengths;  // file -> length; files not listed fail to open
@@ -42,6 +43,7 @@ class FakeMediaDevice : public MediaDevice {
   bool autoRewind = true;
   std::vector<QString> calls;  // "open x", "play", "seek 10", "pause", "close"
   int playCount = 0;
+  int prepared = 0;
 };
 
 class FakeMixer : public AudioMixer {

@@ -21,6 +21,20 @@ struct Devices {
 
 }  // namespace
 
+TEST(MediaDeviceSwitchingTest, PreparingMakesAndPreparesOnlyTheGeneralDevice) {
+  Devices d;
+  d.device.prepare();
+  ASSERT_NE(d.general, nullptr);
+  EXPECT_EQ(d.general->prepared, 1);
+  EXPECT_EQ(d.midi, nullptr);
+  EXPECT_FALSE(d.device.isOpen());
+  // The prepared device is the one the next open uses.
+  FakeMediaDevice* prepared = d.general;
+  d.device.open(QStringLiteral("/m/a.mp3"));
+  EXPECT_EQ(d.general, prepared);
+  EXPECT_EQ(prepared->openFile, QStringLiteral("/m/a.mp3"));
+}
+
 TEST(MediaDeviceSwitchingTest, MidiFilesGoToTheSequencerEverythingElseToTheGeneralDevice) {
   const struct {
     const char* path;

@@ -13,6 +13,7 @@
 
 #include "app/main_window.h"
 #include "app/start_mode.h"
+#include "platform/instance_channel.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "settings/settings_record.h"
@@ -71,10 +72,15 @@ TEST(StartOrder, AMediaArgumentPlaysOnceTheMainWindowIsUp) {
   const QString song = QStringLiteral("/music/song.mp3");
   bed.media.lengths[song] = 185000;
   int prepared = 0;
-  bed.services->prepareMedia = [&] { ++prepared; };
+  bool shownWhenAsked = true;
+  bed.services->prepareMedia = [&] {
+    ++prepared;
+    shownWhenAsked = bed.form1()->isVisible();
+  };
   ASSERT_TRUE(bed.start({song}));
-  // The libraries were asked for as the main window went up.
+  // The libraries were asked for while the windows were made, before the main window went up.
   EXPECT_EQ(prepared, 1);
+  EXPECT_FALSE(shownWhenAsked);
   EXPECT_TRUE(bed.form1()->isVisible());
   EXPECT_EQ(bed.form1()->Label1->text(), song);
   EXPECT_TRUE(bed.media.calls.empty());
@@ -85,6 +91,29 @@ TEST(StartOrder, AMediaArgumentPlaysOnceTheMainWindowIsUp) {
   EXPECT_EQ(bed.form1()->TrackBar1->maximum(), 185000);
   EXPECT_FALSE(bed.form2()->isVisible());
   EXPECT_EQ(bed.form1()->PlaylistShown, 0);
+}
+
+// A second instance that hands its file over to the running one.
+class RunningElsewhere : public InstanceChannel {
+ public:
+  bool claimFirstInstance() override { return false; }
+  void serve(HandOverHandlers) override {}
+  bool handOver(const QStringList& arguments) override {
+    handedOver = arguments;
+    return true;
+  }
+  QStringList handedOver;
+};
+
+TEST(StartOrder, AMediaArgumentHandedOverToTheRunningInstanceLoadsNothing) {
+  TestBed bed;
+  RunningElsewhere running;
+  bed.services->instance = &running;
+  int prepared = 0;
+  bed.services->prepareMedia = [&] { ++prepared; };
+  EXPECT_FALSE(bed.start({QStringLiteral("/music/song.mp3")}));
+  EXPECT_EQ(running.handedOver, QStringList{QStringLiteral("/music/song.mp3")});
+  EXPECT_EQ(prepared, 0);
 }
 
 // Sends the pointer onto a control, as the window system does.
