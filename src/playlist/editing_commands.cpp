@@ -112,7 +112,7 @@ void runMove(TForm2& form, int& held, bool up, bool whileHeld) {
 void sortBy(TForm2& form, ListBox* keys, ListBox* other) {
   if (form.entryCount() == 0) return;
   const EntryStore& store = form.Playlist->store();
-  const EntryField field = keys->column() == PlaylistModel::PathColumn ? EntryField::Path : EntryField::Description;
+  const EntryField field = PlaylistModel::fieldOf(keys->column());
   const std::vector<int> order =
       sortOrder(store.count(), [&store, field](int i) { return store.text(i, field); });
   // The sorted list keeps its caret and top line as numbers; the other list

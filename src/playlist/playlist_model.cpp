@@ -13,10 +13,11 @@ constexpr qsizetype kReleaseAfterBytes = 1024 * 1024;
 // the list has been left alone for a moment.
 constexpr int kReleaseIdleMs = 1000;
 
-EntryField fieldOf(int column) {
-  return column == PlaylistModel::PathColumn ? EntryField::Path : EntryField::Description;
-}
 }  // namespace
+
+EntryField PlaylistModel::fieldOf(int column) {
+  return column == PathColumn ? EntryField::Path : EntryField::Description;
+}
 
 PlaylistModel::PlaylistModel(QObject* parent) : QAbstractTableModel(parent) {
   releaseTimer_.setSingleShot(true);

@@ -18,6 +18,8 @@ class PlaylistModel : public QAbstractTableModel {
 
  public:
   enum Column { PathColumn = 0, DescriptionColumn = 1 };
+  // The stored field a column shows.
+  static EntryField fieldOf(int column);
 
   explicit PlaylistModel(QObject* parent = nullptr);
 
