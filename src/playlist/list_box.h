@@ -20,7 +20,6 @@ class ListBox : public QListView {
  public:
   ListBox(PlaylistModel& model, int column, QItemSelectionModel& selection, QWidget* parent = nullptr);
 
-  PlaylistModel& listModel() const { return model_; }
   int column() const { return column_; }
   int count() const { return model_.count(); }
   QString item(int i) const { return model_.text(i, column_); }

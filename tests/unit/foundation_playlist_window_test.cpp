@@ -37,7 +37,7 @@ class PlaylistWindowTest : public ::testing::Test {
     fillPlaylist(form, entries);
   }
   QPoint rowCentre(ListBox* list, int row) {
-    return list->visualRect(list->listModel().index(row, list->column())).center();
+    return list->visualRect(form->Playlist->index(row, list->column())).center();
   }
   void click(ListBox* list, int row, Qt::KeyboardModifiers modifiers = {}) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rowCentre(list, row));

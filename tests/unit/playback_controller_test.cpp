@@ -176,7 +176,7 @@ TEST_F(PlaybackTest, DoubleClickPlaysTheEntryUnderThePointerInEitherList) {
   // The real mouse: a double click on a line of the descriptions list.
   bed.form2()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(bed.form2()));
-  const QRect line = descriptions()->visualRect(descriptions()->listModel().index(4, descriptions()->column()));
+  const QRect line = descriptions()->visualRect(bed.form2()->Playlist->index(4, descriptions()->column()));
   QTest::mouseDClick(descriptions()->viewport(), Qt::LeftButton, {}, line.center());
   EXPECT_EQ(opened().last(), path(4));
   EXPECT_EQ(f()->Label1->text(), description(4));
