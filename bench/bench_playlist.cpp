@@ -6,22 +6,14 @@
 
 #include "bench_support.h"
 
-#include <QApplication>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <clocale>
 #include <random>
 
 #include "app/quorin_app.h"
 #include "platform/audio_mixer_factory.h"
-#include "platform/dialogs.h"
-#include "platform/error_guard.h"
-#include "platform/file_presence.h"
-#include "platform/media_device_factory.h"
-#include "platform/qt_tray_icon.h"
 #include "platform/sleeper.h"
-#include "platform/url_opener.h"
 #include "playlist/find_dialog.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_file.h"
@@ -42,24 +34,15 @@ class ReleasingSleeper : public Sleeper {
 };
 
 struct Windows {
-  bench::QuietDialogs dialogs;
-  ErrorReport errors{dialogs};
-  std::unique_ptr<MediaDevice> media = createMediaDevice({});
-  std::unique_ptr<AudioMixer> mixer = createAudioMixer();
-  LstatFilePresence files;
-  ReleasingSleeper sleeper;
-  QtTrayIconFactory trays;
-  DesktopUrlOpener urls;
-  Services services{dialogs, errors, *media, *mixer, files, files, sleeper, trays, urls, nullptr, nullptr,
-                    QStringLiteral("/nonexistent"), QStringLiteral("/usr/bin/quorin")};
+  bench::QuietServices<ReleasingSleeper> quiet{createAudioMixer()};
   // A media argument keeps the start from reading settings or asking anything.
-  QuorinApp app{services, {QStringLiteral("/nonexistent/none.wav")}};
+  QuorinApp app{quiet.services, {QStringLiteral("/nonexistent/none.wav")}};
   TForm2* form = nullptr;
   Windows() {
-    dialogs.failOnError = true;
+    quiet.dialogs.failOnError = true;
     app.createWindows();
     form = app.Form2;
-    sleeper.form = form;
+    quiet.sleeper.form = form;
     form->show();
     QCoreApplication::processEvents();
   }

@@ -7,7 +7,6 @@
 
 #include "bench_support.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <QFile>
@@ -15,30 +14,18 @@
 #include <algorithm>
 
 #include "app/quorin_app.h"
-#include "platform/file_presence.h"
-#include "platform/media_device_factory.h"
-#include "platform/qt_tray_icon.h"
 #include "playlist/playlist_window.h"
 
 namespace {
 constexpr int kEntries = 65535;
 
 struct Windows {
-  bench::QuietDialogs dialogs;
-  ErrorReport errors{dialogs};
-  std::unique_ptr<MediaDevice> media = createMediaDevice({});
-  bench::QuietMixer mixer;
-  LstatFilePresence files;
-  bench::NoWait sleeper;
-  bench::HiddenTrays trays;
-  bench::NoUrls urls;
-  Services services{dialogs, errors, *media, mixer, files, files, sleeper, trays, urls, nullptr, nullptr,
-                    QStringLiteral("/nonexistent"), QStringLiteral("/usr/bin/quorin")};
+  bench::QuietServices<> quiet;
   // A media argument keeps the start from reading settings or asking anything.
-  QuorinApp app{services, {QStringLiteral("/nonexistent/none.wav")}};
+  QuorinApp app{quiet.services, {QStringLiteral("/nonexistent/none.wav")}};
   TForm2* form = nullptr;
   Windows() {
-    dialogs.failOnError = true;
+    quiet.dialogs.failOnError = true;
     app.createWindows();
     form = app.Form2;
     form->show();

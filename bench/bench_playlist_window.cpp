@@ -5,18 +5,9 @@
 
 #include "bench_support.h"
 
-#include <QApplication>
-#include <clocale>
-
 #include "app/main_window.h"
 #include "app/quorin_app.h"
-#include "platform/error_guard.h"
-#include "platform/file_presence.h"
-#include "platform/media_device_factory.h"
-#include "platform/dialogs.h"
-#include "platform/qt_tray_icon.h"
 #include "platform/sleeper.h"
-#include "platform/url_opener.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
@@ -26,18 +17,9 @@ constexpr int kEntries = 65535;
 
 // The windows of one run on production pieces, without anything shown that asks.
 struct Windows {
-  bench::QuietDialogs dialogs;
-  ErrorReport errors{dialogs};
-  std::unique_ptr<MediaDevice> media = createMediaDevice({});
-  bench::QuietMixer mixer;
-  LstatFilePresence files;
-  ThreadSleeper sleeper;
-  QtTrayIconFactory trays;
-  DesktopUrlOpener urls;
-  Services services{dialogs, errors, *media, mixer, files, files, sleeper, trays, urls, nullptr, nullptr,
-                    QStringLiteral("/nonexistent"), QStringLiteral("/usr/bin/quorin")};
+  bench::QuietServices<ThreadSleeper> quiet;
   // A media argument keeps the start from reading settings or asking anything.
-  QuorinApp app{services, {QStringLiteral("/nonexistent/none.wav")}};
+  QuorinApp app{quiet.services, {QStringLiteral("/nonexistent/none.wav")}};
   Windows() {
     app.createWindows();
     app.Form2->show();

@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks share: platform pieces that never ask, show or wait,
-// and the main that sets up Qt before Google Benchmark runs.
+// the services of the windows made of them, and the main that sets up Qt
+// before Google Benchmark runs.
 
 #include <benchmark/benchmark.h>
 
@@ -9,9 +10,13 @@
 #include <clocale>
 #include <memory>
 
+#include "app/services.h"
 #include "platform/audio_mixer.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
+#include "platform/file_presence.h"
+#include "platform/media_device.h"
+#include "platform/media_device_factory.h"
 #include "platform/sleeper.h"
 #include "platform/tray_icon.h"
 #include "platform/url_opener.h"
@@ -74,6 +79,26 @@ class NoUrls : public UrlOpener {
 class NoWait : public Sleeper {
  public:
   void sleepMs(int) override {}
+};
+
+// The services of one run's windows: the real media device and file checks,
+// with nothing that asks, shows a tray icon or opens a page. What a benchmark
+// needs of its own is the kind of sleeper (default: none that waits) and the
+// mixer (default: the quiet one; the system's when the start should meet it).
+template <typename SleeperKind = NoWait>
+struct QuietServices {
+  explicit QuietServices(std::unique_ptr<AudioMixer> mixerToUse = std::make_unique<QuietMixer>())
+      : mixer(std::move(mixerToUse)) {}
+  QuietDialogs dialogs;
+  ErrorReport errors{dialogs};
+  std::unique_ptr<MediaDevice> media = createMediaDevice({});
+  std::unique_ptr<AudioMixer> mixer;
+  LstatFilePresence files;
+  SleeperKind sleeper;
+  HiddenTrays trays;
+  NoUrls urls;
+  Services services{dialogs, errors, *media, *mixer, files, files, sleeper, trays, urls, nullptr, nullptr,
+                    QStringLiteral("/nonexistent"), QStringLiteral("/usr/bin/quorin")};
 };
 
 // Runs the registered benchmarks inside a Qt application: with windows
