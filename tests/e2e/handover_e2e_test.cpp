@@ -3,31 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <csignal>
 
+#include "support/media_fixtures.h"
 #include "support/program_under_test.h"
+#include "support/run_tool.h"
 
 namespace {
 
-// Visible windows of one process whose title matches (other tests may run
-// beside this one on the same display).
-QStringList windowsOf(qint64 pid, const QString& title) {
-  return ProgramUnderTest::run(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), title})
-      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 bool waitForWindowOf(qint64 pid, const QString& title, int timeoutMs = 15000) {
-  QDeadlineTimer deadline(timeoutMs);
-  do {
-    if (!windowsOf(pid, title).isEmpty()) return true;
-  } while (!deadline.hasExpired());
-  return false;
+  return waitUntil([&] { return !ProgramUnderTest::windowsOf(pid, title).isEmpty(); }, timeoutMs);
 }
 
 TEST(HandOverE2E, ASecondStartHandsItsPlaylistToTheRunningPlayer) {
@@ -61,8 +49,8 @@ TEST(HandOverE2E, ASecondStartHandsItsPlaylistToTheRunningPlayer) {
   EXPECT_EQ(first.process().state(), QProcess::Running);
 
   // As the close box does.
-  ProgramUnderTest::run(QStringLiteral("wmctrl"),
-                        {QStringLiteral("-i"), QStringLiteral("-c"), windowsOf(pid, QStringLiteral("^Mirtel Quorin$")).value(0)});
+  toolOutput(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"),
+                                        ProgramUnderTest::windowsOf(pid, QStringLiteral("^Mirtel Quorin$")).value(0)});
   EXPECT_TRUE(first.waitForExit(15000));
 }
 
@@ -88,10 +76,11 @@ TEST(HandOverE2E, AStoppedPlayerIsReportedAndNoSecondPlayerStarts) {
   ASSERT_TRUE(second.waitForStarted());
   const qint64 secondPid = second.processId();
   ASSERT_TRUE(waitForWindowOf(secondPid, QStringLiteral("^Mirtel Quorin$"), 30000)) << "no message came";
-  EXPECT_EQ(windowsOf(secondPid, QStringLiteral(".")).size(), 1) << "only the message box, no player";
+  EXPECT_EQ(ProgramUnderTest::windowsOf(secondPid, QStringLiteral(".")).size(), 1) << "only the message box, no player";
   EXPECT_EQ(second.state(), QProcess::Running);
-  ProgramUnderTest::run(QStringLiteral("wmctrl"),
-                        {QStringLiteral("-i"), QStringLiteral("-c"), windowsOf(secondPid, QStringLiteral("^Mirtel Quorin$")).value(0)});
+  toolOutput(QStringLiteral("wmctrl"),
+             {QStringLiteral("-i"), QStringLiteral("-c"),
+              ProgramUnderTest::windowsOf(secondPid, QStringLiteral("^Mirtel Quorin$")).value(0)});
   ASSERT_TRUE(second.waitForFinished(15000)) << "the second start goes on after its message";
   EXPECT_EQ(second.exitCode(), 0);
 

@@ -6,10 +6,9 @@
 
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
+#include "support/run_tool.h"
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments) { return ProgramUnderTest::run(program, arguments); }
 
 class OptionsDialogE2E : public ::testing::Test {
  protected:
@@ -22,25 +21,15 @@ class OptionsDialogE2E : public ::testing::Test {
   }
 
   // The program's visible window whose title matches, or "".
-  QString window(const QString& pattern) {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--pid"), QString::number(program.process().processId()),
-                                           QStringLiteral("--name"), pattern})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-        .value(0);
-  }
-  void click(const QString& window, int x, int y) {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
-                                    QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
-  }
-  void clickOptionsButton() { click(window(kMain), 247, 11); }
+  QString window(const QString& pattern) const { return program.windows(pattern).value(0); }
+  void clickOptionsButton() { ProgramUnderTest::clickAt(window(kMain), 247, 11); }
   bool mainAlwaysOnTop() {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), window(kMain), QStringLiteral("_NET_WM_STATE")})
-        .contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+    return ProgramUnderTest::windowState(window(kMain)).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
   }
   // Place in the window manager's stacking order, bottom first; -1: not there.
   static int stackingPlace(const QString& window) {
-    const QString list = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    const QString list =
+        toolOutput(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
     const QStringList ids = list.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (int i = 0; i < ids.size(); ++i)
       if (ids[i].trimmed().toULongLong(nullptr, 16) == window.toULongLong()) return i;
@@ -60,24 +49,24 @@ TEST_F(OptionsDialogE2E, AlwaysOnTopMinimiseAndTheCloseBox) {
 
   // "Always on top": the main window goes above all, the dialog stays in
   // front of the playlist window.
-  click(options, 20, 35);
+  ProgramUnderTest::clickAt(options, 20, 35);
   EXPECT_TRUE(waitUntil([&] { return mainAlwaysOnTop(); }, 15000));
   EXPECT_TRUE(waitUntil([&] { return stackingPlace(options) > stackingPlace(window(kPlaylist)); }, 15000))
       << "the dialog went behind the playlist window";
   EXPECT_FALSE(window(kPlaylist).isEmpty());
 
   // Minimised by the window manager, the dialog comes back through the options button.
-  run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), options});
+  toolOutput(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), options});
   ASSERT_TRUE(waitUntil([&] { return window(kOptions).isEmpty(); }, 15000));
   clickOptionsButton();
   EXPECT_TRUE(waitUntil([&] { return !window(kOptions).isEmpty(); }, 15000)) << "the options button left it minimised";
 
   // The window manager's close box: the Close button, its undo included.
-  run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window(kOptions)});
+  toolOutput(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window(kOptions)});
   EXPECT_TRUE(waitUntil([&] { return window(kOptions).isEmpty(); }, 15000));
   EXPECT_TRUE(waitUntil([&] { return !mainAlwaysOnTop(); }, 15000)) << "the close box kept the unsaved change";
 
-  run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window(kMain)});
+  toolOutput(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window(kMain)});
   EXPECT_TRUE(program.waitForExit(15000));
 }
 

@@ -60,7 +60,7 @@ double maximumAmplitude(const QString& wav) {
 }
 
 TEST(PackageE2E, TheInstalledProgramPlaysWhenDrivenThroughMpris) {
-  if (!ProgramUnderTest::desktopAvailable() || qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+  if (!ProgramUnderTest::desktopAndSoundAvailable())
     GTEST_SKIP() << "needs the test desktop and sound server (scripts/with-test-services)";
   if (geteuid() != 0) GTEST_SKIP() << "installing the package needs root";
   if (const QString tool = missingTool(); !tool.isEmpty()) GTEST_SKIP() << "missing " << tool.toStdString();

@@ -12,10 +12,6 @@
 
 namespace {
 
-bool servicesAvailable() {
-  return ProgramUnderTest::desktopAvailable() && !qEnvironmentVariableIsEmpty("PULSE_SERVER");
-}
-
 void writeList(const QString& path, const QByteArray& lines) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -23,7 +19,8 @@ void writeList(const QString& path, const QByteArray& lines) {
 }
 
 TEST(PlaybackSoundE2E, MediaFileOnTheCommandLineIsHeardAtOnce) {
-  if (!servicesAvailable()) GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+  if (!ProgramUnderTest::desktopAndSoundAvailable())
+    GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
   const QString tone = MediaFixtures::tone(3.0, 440, QStringLiteral("wav"));
   ASSERT_FALSE(tone.isEmpty()) << "sox could not make the tone";
 
@@ -58,7 +55,8 @@ TEST(PlaybackSoundE2E, MediaFileOnTheCommandLineIsHeardAtOnce) {
 // A file manager hands a media file to the running player: it is heard at
 // once, the list stays, and neither the medium nor the list file is written.
 TEST(PlaybackSoundE2E, AMediaFileHandedToTheRunningPlayerIsHeardAndLeftAsItIs) {
-  if (!servicesAvailable()) GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+  if (!ProgramUnderTest::desktopAndSoundAvailable())
+    GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
   const QString tone = MediaFixtures::tone(4.0, 440, QStringLiteral("wav"));
   ASSERT_FALSE(tone.isEmpty()) << "sox could not make the tone";
   auto bytesOf = [](const QString& path) {
@@ -110,7 +108,8 @@ TEST(PlaybackSoundE2E, AMediaFileHandedToTheRunningPlayerIsHeardAndLeftAsItIs) {
 // silence, then the second; in loop mode the same again round the end of the
 // list.
 TEST(PlaybackSoundE2E, EntriesFollowOneAnotherAfterASecondOfSilence) {
-  if (!servicesAvailable()) GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+  if (!ProgramUnderTest::desktopAndSoundAvailable())
+    GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
   const QString low = MediaFixtures::tone(1.5, 440, QStringLiteral("wav"));
   const QString high = MediaFixtures::tone(1.5, 880, QStringLiteral("mp3"));
   ASSERT_FALSE(low.isEmpty() || high.isEmpty()) << "sox could not make the tones";

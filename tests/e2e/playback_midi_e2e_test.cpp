@@ -13,10 +13,6 @@
 
 namespace {
 
-bool servicesAvailable() {
-  return ProgramUnderTest::desktopAvailable() && !qEnvironmentVariableIsEmpty("PULSE_SERVER");
-}
-
 // The share of the windows [first, last) that hold sound.
 double soundShare(const std::vector<bool>& windows, int first, int last) {
   int sound = 0;
@@ -27,7 +23,8 @@ double soundShare(const std::vector<bool>& windows, int first, int last) {
 // A step back to the start sounds the note that starts there, as a play from
 // the start does, and MIDI sounds about as loud as the audio entries.
 TEST(PlaybackMidiE2E, AStepBackToTheStartSoundsTheFirstNoteAgain) {
-  if (!servicesAvailable()) GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+  if (!ProgramUnderTest::desktopAndSoundAvailable())
+    GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
   // 60 s long, so that a step back from anywhere in the held note goes to 0.
   const QString song = MediaFixtures::heldNoteMidi(60, 4.0);
   ASSERT_FALSE(song.isEmpty());

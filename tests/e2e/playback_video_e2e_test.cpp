@@ -14,13 +14,10 @@
 #include "support/main_window_buttons.h"
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
+#include "support/run_tool.h"
 #include "support/sink_recording.h"
 
 namespace {
-
-bool servicesAvailable() {
-  return ProgramUnderTest::desktopAvailable() && !qEnvironmentVariableIsEmpty("PULSE_SERVER");
-}
 
 // Starts the program on a one-entry list of the clip and presses play.
 void playClip(ProgramUnderTest& program, const QString& clip) {
@@ -36,7 +33,7 @@ void playClip(ProgramUnderTest& program, const QString& clip) {
 
 // The corner of a window's frame, as the window manager placed it.
 std::optional<QPoint> frameCorner(const QString& windowId) {
-  const QString info = ProgramUnderTest::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId});
+  const QString info = toolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId});
   auto number = [&](const char* name) -> std::optional<int> {
     const QRegularExpressionMatch m =
         QRegularExpression(QString::fromLatin1(name) + QStringLiteral(R"(:\s*(-?[0-9]+))")).match(info);
@@ -51,15 +48,15 @@ std::optional<QPoint> frameCorner(const QString& windowId) {
 
 // The colour at the middle of the window as the screen shows it.
 std::optional<QColor> middleColour(const QString& windowId, const QString& scratch) {
-  ProgramUnderTest::run(QStringLiteral("import"),
-                        {QStringLiteral("-window"), windowId, QStringLiteral("png:") + scratch});
+  toolOutput(QStringLiteral("import"), {QStringLiteral("-window"), windowId, QStringLiteral("png:") + scratch});
   const QImage picture(scratch);
   if (picture.isNull()) return std::nullopt;
   return picture.pixelColor(picture.width() / 2, picture.height() / 2);
 }
 
 TEST(PlaybackVideoE2E, VideoWindowIsPlacedAtTheLeftTopByDefault) {
-  if (!servicesAvailable()) GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+  if (!ProgramUnderTest::desktopAndSoundAvailable())
+    GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
   const QString clip = MediaFixtures::video(30.0, QStringLiteral("mp4"));
   ASSERT_FALSE(clip.isEmpty()) << "ffmpeg could not make the clip";
 
@@ -81,7 +78,8 @@ TEST(PlaybackVideoE2E, VideoWindowIsPlacedAtTheLeftTopByDefault) {
 
 // With the default video output, as a user without QUORIN_VO has it.
 TEST(PlaybackVideoE2E, TheVideoWindowShowsTheClipsPicture) {
-  if (!servicesAvailable()) GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+  if (!ProgramUnderTest::desktopAndSoundAvailable())
+    GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
   const QString clip = MediaFixtures::colourVideo(30.0, QStringLiteral("red"));
   ASSERT_FALSE(clip.isEmpty()) << "ffmpeg could not make the clip";
 
@@ -108,7 +106,8 @@ TEST(PlaybackVideoE2E, TheVideoWindowShowsTheClipsPicture) {
 // The first video of a run is heard from its first moment: the video output
 // is not sought while its sound already plays.
 TEST(PlaybackVideoE2E, TheFirstVideosSoundIsHeardWhole) {
-  if (!servicesAvailable()) GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+  if (!ProgramUnderTest::desktopAndSoundAvailable())
+    GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
   const QString clip = MediaFixtures::colourVideo(3.0, QStringLiteral("blue"));
   ASSERT_FALSE(clip.isEmpty()) << "ffmpeg could not make the clip";
 

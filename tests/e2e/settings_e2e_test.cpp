@@ -91,17 +91,6 @@ TEST(SettingsE2E, RunWithAMediaArgumentKeepsTheStoredSettings) {
   EXPECT_EQ(fileBytes(settings), stored);
 }
 
-// The window manager's state atoms of a window.
-QString windowState(const QString& id) {
-  return ProgramUnderTest::run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")});
-}
-
-void clickAt(const QString& window, int x, int y) {
-  ProgramUnderTest::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                                    QString::number(x), QString::number(y), QStringLiteral("click"),
-                                                    QStringLiteral("1")});
-}
-
 TEST(SettingsE2E, AlwaysOnTopKeepsTheMainWindowShownAndAbove) {
   if (!ProgramUnderTest::desktopAvailable()) GTEST_SKIP() << "needs the test desktop (scripts/with-test-services)";
   ProgramUnderTest program;
@@ -115,25 +104,27 @@ TEST(SettingsE2E, AlwaysOnTopKeepsTheMainWindowShownAndAbove) {
   // manager took the window may be lost; a second one only shows it again).
   QDeadlineTimer deadline(15000);
   while (program.windowsTitled(QStringLiteral("Options")).isEmpty() && !deadline.hasExpired()) {
-    clickAt(program.windowsTitled(main).value(0), 247, 11);
+    ProgramUnderTest::clickAt(program.windowsTitled(main).value(0), 247, 11);
     program.waitForWindow(QStringLiteral("Options"), 2000);
   }
   const QStringList options = program.windowsTitled(QStringLiteral("Options"));
   ASSERT_FALSE(options.isEmpty());
-  EXPECT_FALSE(windowState(program.windowsTitled(main).value(0)).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+  EXPECT_FALSE(ProgramUnderTest::windowState(program.windowsTitled(main).value(0))
+                   .contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
 
-  clickAt(options.first(), 15, 35);  // "Всегда на поверхности"
+  ProgramUnderTest::clickAt(options.first(), 15, 35);  // "Всегда на поверхности"
   QDeadlineTimer above(10000);
   bool isAbove = false;
   while (!isAbove && !above.hasExpired()) {
     const QStringList shown = program.windowsTitled(main);
-    isAbove = !shown.isEmpty() && windowState(shown.first()).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+    isAbove = !shown.isEmpty() &&
+              ProgramUnderTest::windowState(shown.first()).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
   }
   EXPECT_TRUE(isAbove) << "the re-created main window is shown again, above the others";
   EXPECT_FALSE(program.windowsTitled(QStringLiteral("Quorin - PlayList")).isEmpty());
   const QStringList playlist = program.windowsTitled(QStringLiteral("Quorin - PlayList"));
   if (!playlist.isEmpty()) {
-    EXPECT_FALSE(windowState(playlist.first()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    EXPECT_FALSE(ProgramUnderTest::windowState(playlist.first()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
   }
 
   program.closeWindow(main);

@@ -4,31 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 
+#include "support/media_fixtures.h"
 #include "support/program_under_test.h"
+#include "support/run_tool.h"
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments) { return ProgramUnderTest::run(program, arguments); }
-
-// Polls a condition against the X tools until it holds or the time is up.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
-  QDeadlineTimer deadline(timeoutMs);
-  do {
-    if (condition()) return true;
-  } while (!deadline.hasExpired());
-  return false;
-}
-
-bool managed(const QString& title) {
-  for (const QString& line : run(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).split(QLatin1Char('\n')))
-    if (line.section(QLatin1Char(' '), 3, -1, QString::SectionSkipEmpty) == title) return true;
-  return false;
-}
+// Long enough for the window manager and the tray host on a slow machine.
+constexpr int kWaitMs = 15000;
 
 // A started helper program, ended with the test.
 struct Helper {
@@ -54,22 +41,15 @@ class TrayModeE2E : public ::testing::Test {
                                               QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
                                               QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
                                               QStringLiteral("true")});
-    ASSERT_TRUE(waitUntil([] { return managed(QStringLiteral("panel")); })) << "the tray host did not come up";
+    ASSERT_TRUE(waitUntil([] { return ProgramUnderTest::isManaged(QStringLiteral("panel")); }, kWaitMs))
+        << "the tray host did not come up";
   }
 
-  // Visible windows of the program under test (other tests may run beside
-  // this one on the same display) whose name or class matches.
-  static QStringList windowsOf(ProgramUnderTest& program, const char* criterion, const QString& pattern) {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--pid"), QString::number(program.process().processId()),
-                                           QString::fromLatin1(criterion), pattern})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  }
   // Its visible windows other than its two: the tray icons.
-  static QStringList trayIcons(ProgramUnderTest& program) {
-    QStringList windows = windowsOf(program, "--class", QStringLiteral("^quorin$"));
+  static QStringList trayIcons(const ProgramUnderTest& program) {
+    QStringList windows = program.windows(QStringLiteral("^quorin$"), ProgramUnderTest::Match::Class);
     for (const QString& title : {QStringLiteral("^Mirtel Quorin$"), QStringLiteral("^Quorin - PlayList")})
-      for (const QString& window : windowsOf(program, "--name", title)) windows.removeAll(window);
+      for (const QString& window : program.windows(title)) windows.removeAll(window);
     return windows;
   }
 
@@ -87,41 +67,45 @@ TEST_F(TrayModeE2E, MinimiseHidesBothWindowsBehindFourIconsAndADoubleClickBrings
     ASSERT_TRUE(settings.putChar(1));
   }
   program.start();
-  ASSERT_TRUE(waitUntil([&] { return !windowsOf(program, "--name", QStringLiteral("^Mirtel Quorin$")).isEmpty(); }));
-  ASSERT_TRUE(waitUntil([&] { return !windowsOf(program, "--name", QStringLiteral("^Quorin - PlayList")).isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !program.windows(QStringLiteral("^Mirtel Quorin$")).isEmpty(); }, kWaitMs));
+  ASSERT_TRUE(waitUntil([&] { return !program.windows(QStringLiteral("^Quorin - PlayList")).isEmpty(); }, kWaitMs));
   EXPECT_TRUE(trayIcons(program).isEmpty());
 
-  const QString mainWindow = windowsOf(program, "--name", QStringLiteral("^Mirtel Quorin$")).value(0);
-  run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainWindow});
-  EXPECT_TRUE(waitUntil([&] {
-    return windowsOf(program, "--name", QStringLiteral("^Mirtel Quorin$|^Quorin - PlayList")).isEmpty();
-  })) << "both windows hidden";
-  ASSERT_TRUE(waitUntil([&] { return trayIcons(program).size() == 4; })) << trayIcons(program).size() << " icons";
+  const QString mainWindow = program.windows(QStringLiteral("^Mirtel Quorin$")).value(0);
+  toolOutput(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainWindow});
+  EXPECT_TRUE(waitUntil([&] { return program.windows(QStringLiteral("^Mirtel Quorin$|^Quorin - PlayList")).isEmpty(); },
+                        kWaitMs))
+      << "both windows hidden";
+  ASSERT_TRUE(waitUntil([&] { return trayIcons(program).size() == 4; }, kWaitMs))
+      << trayIcons(program).size() << " icons";
 
   const QString icon = trayIcons(program).value(1);
-  run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("10"),
-                                  QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("--repeat"),
-                                  QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
-  EXPECT_TRUE(waitUntil([&] { return windowsOf(program, "--name", QStringLiteral("^Mirtel Quorin$")) == QStringList{mainWindow}; }))
+  toolOutput(QStringLiteral("xdotool"),
+             {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("10"), QStringLiteral("10"),
+              QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+              QStringLiteral("60"), QStringLiteral("1")});
+  EXPECT_TRUE(
+      waitUntil([&] { return program.windows(QStringLiteral("^Mirtel Quorin$")) == QStringList{mainWindow}; }, kWaitMs))
       << "the main window is back";
-  EXPECT_TRUE(waitUntil([&] { return !windowsOf(program, "--name", QStringLiteral("^Quorin - PlayList")).isEmpty(); }))
+  EXPECT_TRUE(waitUntil([&] { return !program.windows(QStringLiteral("^Quorin - PlayList")).isEmpty(); }, kWaitMs))
       << "the playlist window is back";
-  EXPECT_TRUE(waitUntil([&] { return trayIcons(program).isEmpty(); }));
+  EXPECT_TRUE(waitUntil([&] { return trayIcons(program).isEmpty(); }, kWaitMs));
   // Back as a normal window, not as an icon of the window manager.
-  const QString state = run(QStringLiteral("xprop"), {QStringLiteral("-id"), mainWindow,
-                                                      QStringLiteral("_NET_WM_STATE")});
+  const QString state = ProgramUnderTest::windowState(mainWindow);
   EXPECT_FALSE(state.contains(QStringLiteral("_NET_WM_STATE_HIDDEN"))) << state.toStdString();
 
   // The tray host ends while the player is in the tray: the player comes back.
-  run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainWindow});
-  ASSERT_TRUE(waitUntil([&] { return trayIcons(program).size() == 4; })) << trayIcons(program).size() << " icons";
+  toolOutput(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainWindow});
+  ASSERT_TRUE(waitUntil([&] { return trayIcons(program).size() == 4; }, kWaitMs))
+      << trayIcons(program).size() << " icons";
   tray_.reset();
-  EXPECT_TRUE(waitUntil([&] { return windowsOf(program, "--name", QStringLiteral("^Mirtel Quorin$")) == QStringList{mainWindow}; }))
+  EXPECT_TRUE(
+      waitUntil([&] { return program.windows(QStringLiteral("^Mirtel Quorin$")) == QStringList{mainWindow}; }, kWaitMs))
       << "the player stayed in a tray that is gone";
-  EXPECT_TRUE(waitUntil([&] { return !windowsOf(program, "--name", QStringLiteral("^Quorin - PlayList")).isEmpty(); }));
+  EXPECT_TRUE(waitUntil([&] { return !program.windows(QStringLiteral("^Quorin - PlayList")).isEmpty(); }, kWaitMs));
 
   // As the close box does.
-  run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), mainWindow});
+  toolOutput(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), mainWindow});
   EXPECT_TRUE(program.waitForExit(15000));
 }
 

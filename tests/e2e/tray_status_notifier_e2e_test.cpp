@@ -14,11 +14,10 @@
 #include "support/media_fixtures.h"
 #include "support/private_bus.h"
 #include "support/program_under_test.h"
+#include "support/run_tool.h"
 #include "support/status_notifier_watcher.h"
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments) { return ProgramUnderTest::run(program, arguments); }
 
 const QString kMain = QStringLiteral("^Mirtel Quorin$");
 const QString kPlaylist = QStringLiteral("^Quorin - PlayList");
@@ -34,18 +33,13 @@ class TrayStatusNotifierE2E : public ::testing::Test {
   }
 
   // Visible windows of the program whose title matches.
-  QStringList windows(const QString& pattern) {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--pid"), QString::number(program.process().processId()),
-                                           QStringLiteral("--name"), pattern})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  }
+  QStringList windows(const QString& pattern) const { return program.windows(pattern); }
   bool bothShown() { return !windows(kMain).isEmpty() && !windows(kPlaylist).isEmpty(); }
   bool noneShown() { return windows(kMain + QLatin1Char('|') + kPlaylist).isEmpty(); }
   // In the tray: both windows gone and four icons at the watcher.
   bool inTray() { return noneShown() && watcher->items().size() == 4; }
   bool back() { return bothShown() && watcher->items().isEmpty(); }
-  void minimise() { run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainWindow}); }
+  void minimise() { toolOutput(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainWindow}); }
 
   QString playbackStatus() {
     QDBusInterface player(QStringLiteral("org.mpris.MediaPlayer2.quorin"), QStringLiteral("/org/mpris/MediaPlayer2"),
@@ -136,19 +130,20 @@ TEST_F(TrayStatusNotifierE2E, SingleAndDoubleClicksAnotherStartRaiseAndTheEndOfT
   minimise();
   EXPECT_TRUE(waitUntil([&] { return noneShown(); }, 15000)) << "the playlist window stayed on screen";
   for (const QString& title : {QStringLiteral("Mirtel Quorin"), QStringLiteral("Quorin - PlayList")}) {
-    const QString id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
-                                                       QString::number(program.process().processId()),
-                                                       QStringLiteral("--name"), QLatin1Char('^') + title})
-                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                           .value(0);
-    const QString state = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")});
+    const QString id =
+        toolOutput(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
+                    QString::number(program.process().processId()), QStringLiteral("--name"), QLatin1Char('^') + title})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .value(0);
+    const QString state = ProgramUnderTest::windowState(id);
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_HIDDEN"))) << title.toStdString() << ": " << state.toStdString();
   }
   // The window manager brings the main window back: the playlist window comes along.
-  run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), mainWindow});
+  toolOutput(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), mainWindow});
   EXPECT_TRUE(waitUntil([&] { return bothShown(); }, 15000)) << "only the main window came back";
 
-  run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), mainWindow});
+  toolOutput(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), mainWindow});
   EXPECT_TRUE(program.waitForExit(15000));
 }
 

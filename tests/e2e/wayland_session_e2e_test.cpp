@@ -14,6 +14,7 @@
 
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
+#include "support/run_tool.h"
 #include "support/sink_recording.h"
 
 namespace {
@@ -113,12 +114,12 @@ TEST(WaylandSessionE2E, BothWindowsShowThroughXWaylandAndAListIsHeard) {
   // with, and XWayland does not let xdotool move the pointer.
   ASSERT_TRUE(waitUntil(
       [&] {
-        return ProgramUnderTest::run(QStringLiteral("playerctl"), {QStringLiteral("--list-all")})
+        return toolOutput(QStringLiteral("playerctl"), {QStringLiteral("--list-all")})
             .contains(QStringLiteral("quorin"));
       },
       kWaitMs))
       << "the player is not on the session bus";
-  ProgramUnderTest::run(QStringLiteral("playerctl"), {QStringLiteral("--player=quorin"), QStringLiteral("play")});
+  toolOutput(QStringLiteral("playerctl"), {QStringLiteral("--player=quorin"), QStringLiteral("play")});
   std::pair<int, int> heard;
   ASSERT_TRUE(waitUntil(
       [&] {

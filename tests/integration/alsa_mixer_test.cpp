@@ -19,6 +19,8 @@
 #include "app/main_window.h"
 #include "app/quorin_app.h"
 #include "platform/alsa_mixer.h"
+#include "support/run_tool.h"
+#include "support/sink_recording.h"
 #include "support/test_bed.h"
 
 namespace {
@@ -35,11 +37,11 @@ QString currentSink;  // the running test's own sink
 QString sink() { return currentSink; }
 
 QString pactl(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral("pactl"), arguments);
-  EXPECT_TRUE(process.waitForFinished(10000)) << arguments.join(QLatin1Char(' ')).toStdString();
-  EXPECT_EQ(process.exitCode(), 0) << QString::fromUtf8(process.readAllStandardError()).toStdString();
-  return QString::fromUtf8(process.readAllStandardOutput());
+  const ToolResult r =
+      runTool(QStringLiteral("pactl"), arguments, 10000, QProcessEnvironment::systemEnvironment(), ToolOutput::Apart);
+  EXPECT_EQ(r.exitCode, 0) << arguments.join(QLatin1Char(' ')).toStdString() << ": "
+                           << (r.failure.isEmpty() ? r.err : r.failure).toStdString();
+  return r.out;
 }
 
 // The sink's raw volume on its two channels, as the server reports it.
@@ -71,22 +73,18 @@ class AlsaMixerOnPulse : public ::testing::Test {
  protected:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) GTEST_SKIP() << "needs the test services' PulseAudio server";
-    currentSink = QStringLiteral("quorin_mixer_%1").arg(QCoreApplication::applicationPid());
-    module_ = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                     QStringLiteral("sink_name=") + currentSink})
-                  .trimmed();
-    ASSERT_FALSE(module_.isEmpty());
+    sink_ = std::make_unique<PrivateSink>();
+    ASSERT_TRUE(sink_->loaded());
+    currentSink = sink_->name();
     setSinkVolume(QStringLiteral("50%"));
     pactl({QStringLiteral("set-sink-mute"), sink(), QStringLiteral("0")});
   }
-  void TearDown() override {
-    if (!module_.isEmpty()) pactl({QStringLiteral("unload-module"), module_});
-  }
+  void TearDown() override { sink_.reset(); }
 
   static QStringList device() { return {QStringLiteral("pulse:") + sink()}; }
 
  private:
-  QString module_;
+  std::unique_ptr<PrivateSink> sink_;
 };
 
 TEST_F(AlsaMixerOnPulse, TheDefaultDeviceIsTheServersMixer) {

@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "platform/xdg_association_store.h"
 #include "support/file_bytes.h"
+#include "support/run_tool.h"
 #include "support/test_bed.h"
 
 namespace {
@@ -19,14 +20,6 @@ namespace {
 const QString kQuestion = QStringLiteral("Расширение 'qrl' не связано с программой Mirtel Quorin. Связать?");
 const QString kType = QString::fromLatin1(xdg::kMimeType);
 const QString kOurs = QString::fromLatin1(xdg::kDesktopId);
-
-QString tool(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(30000);
-  if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
-}
 
 // A program file that `which` accepts, as xdg-mime wants of a default.
 void makeProgram(const QString& path) {
@@ -69,7 +62,9 @@ class Association : public ::testing::Test {
     bed.app.reset();
   }
   size_t questions() const { return bed_.dialogs.messages.size(); }
-  QString queryDefault() const { return tool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), kType}); }
+  QString queryDefault() const {
+    return runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), kType}).out;
+  }
   QString execLine() const {
     for (const QByteArray& line : fileBytes(desktopEntry()).split('\n'))
       if (line.startsWith("Exec=")) return QString::fromUtf8(line.mid(5));
@@ -91,15 +86,16 @@ TEST_F(Association, TheFirstStartWritesEverythingSilentlyAndTheToolsAgree) {
   EXPECT_EQ(questions(), 0u);
 
   const QString list = bed_.writeFile(QStringLiteral("songs.qrl"), "/a.mp3//A\r\n");
-  EXPECT_EQ(tool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), list}), kType);
+  EXPECT_EQ(runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), list}).out,
+            kType);
   EXPECT_EQ(queryDefault(), kOurs);
-  int status = -1;
-  const QString complaints = tool(QStringLiteral("desktop-file-validate"), {desktopEntry()}, &status);
-  EXPECT_EQ(status, 0) << complaints.toStdString();
+  const ToolResult validate = runTool(QStringLiteral("desktop-file-validate"), {desktopEntry()});
+  EXPECT_EQ(validate.exitCode, 0) << validate.out.toStdString();
   EXPECT_EQ(execLine(), program() + QStringLiteral(" %f"));
   EXPECT_EQ(QImage(icon()).size(), QSize(128, 128));
-  EXPECT_TRUE(tool(QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("-a"), QStringLiteral("standard::content-type"), list})
-                  .contains(kType));
+  EXPECT_TRUE(runTool(QStringLiteral("gio"),
+                      {QStringLiteral("info"), QStringLiteral("-a"), QStringLiteral("standard::content-type"), list})
+                  .out.contains(kType));
   // Kept out of the menus, where the installed entry shows, but offered
   // under "Open with" through the refreshed desktop database.
   EXPECT_TRUE(fileBytes(desktopEntry()).contains("\nNoDisplay=true\n"));
@@ -158,9 +154,8 @@ TEST_F(Association, AProgramPathWithReservedCharactersIsQuotedAndStillMatches) {
   makeProgram(program());
   start();
   EXPECT_EQ(execLine(), QLatin1Char('"') + bed_.tempPath(QStringLiteral("my bin/quo\\\\$rin 100%%")) + QStringLiteral("\" %f"));
-  int status = -1;
-  const QString complaints = tool(QStringLiteral("desktop-file-validate"), {desktopEntry()}, &status);
-  EXPECT_EQ(status, 0) << complaints.toStdString();
+  const ToolResult validate = runTool(QStringLiteral("desktop-file-validate"), {desktopEntry()});
+  EXPECT_EQ(validate.exitCode, 0) << validate.out.toStdString();
   start();
   EXPECT_EQ(questions(), 0u);
 }

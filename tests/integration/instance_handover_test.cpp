@@ -26,6 +26,7 @@
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "support/media_fixtures.h"
+#include "support/run_tool.h"
 #include "support/test_bed.h"
 
 namespace {
@@ -539,11 +540,10 @@ TEST(HandOverLock, AFolderAnotherUserMadeDoesNotSwitchSingleInstanceOff) {
   // The test's sound server, on a socket that user may reach: the player
   // finds its mixer and asks nothing.
   const QString pulseSocket = base.filePath(QStringLiteral("pulse.sock"));
-  QProcess pactl;
-  pactl.start(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-native-protocol-unix"),
-                                        QStringLiteral("socket=") + pulseSocket, QStringLiteral("auth-anonymous=1")});
-  ASSERT_TRUE(pactl.waitForFinished(30000));
-  const QString module = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
+  const QString module = toolOutput(QStringLiteral("pactl"),
+                                    {QStringLiteral("load-module"), QStringLiteral("module-native-protocol-unix"),
+                                     QStringLiteral("socket=") + pulseSocket, QStringLiteral("auth-anonymous=1")},
+                                    30000);
   ASSERT_FALSE(module.isEmpty());
   struct Unload {
     QString module;

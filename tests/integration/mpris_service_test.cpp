@@ -5,14 +5,12 @@
 
 #include <QDBusConnection>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <functional>
 #include <memory>
 
 #include "app/main_window.h"
@@ -20,46 +18,15 @@
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
+#include "support/media_fixtures.h"
 #include "support/private_bus.h"
+#include "support/run_tool.h"
 #include "support/test_bed.h"
 
 namespace {
 
-// Runs the event loop until cond holds; false when the time ran out first.
-bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 20000) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!cond()) {
-    if (deadline.hasExpired()) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
-
-// Runs a command line tool while the event loop goes on serving the bus.
-struct ToolResult {
-  int exitCode = -1;
-  QString out;
-};
-
-ToolResult runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
-  QProcess process;
-  process.setProcessEnvironment(env);
-  process.start(program, arguments);
-  ToolResult result;
-  if (!process.waitForStarted(5000)) {
-    ADD_FAILURE() << "cannot start " << program.toStdString();
-    return result;
-  }
-  if (!waitUntil([&] { return process.state() == QProcess::NotRunning; })) {
-    ADD_FAILURE() << program.toStdString() << " did not end";
-    process.kill();
-    process.waitForFinished(5000);
-    return result;
-  }
-  result.exitCode = process.exitCode();
-  result.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-  return result;
-}
+// Long enough for playerctl and the service on a slow machine.
+constexpr int kWaitMs = 20000;
 
 // playerctl exits before the service has run the command from its event loop.
 void processPending() { QCoreApplication::processEvents(); }
@@ -89,8 +56,11 @@ class MprisServiceTest : public ::testing::Test {
     }
   }
 
+  // A command line tool on the test's bus, while the event loop goes on serving it.
   ToolResult tool(const QString& program, const QStringList& arguments) const {
-    return runTool(program, arguments, bus.environment());
+    ToolResult r = runTool(program, arguments, kWaitMs, bus.environment(), ToolOutput::Apart);
+    if (!r.failure.isEmpty()) ADD_FAILURE() << r.failure.toStdString();
+    return r;
   }
   ToolResult playerctl(const QStringList& arguments) const {
     return tool(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=quorin")} + arguments);
@@ -279,10 +249,13 @@ TEST_F(MprisServiceTest, ChangesReachAListener) {
   ASSERT_TRUE(follower.waitForStarted(5000));
   QString seen;
   auto waitFor = [&](const QString& line) {
-    EXPECT_TRUE(waitUntil([&] {
-      seen += QString::fromUtf8(follower.readAllStandardOutput());
-      return seen.split(QLatin1Char('\n')).contains(line);
-    })) << "never saw " << line.toStdString() << " in " << seen.toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          seen += QString::fromUtf8(follower.readAllStandardOutput());
+          return seen.split(QLatin1Char('\n')).contains(line);
+        },
+        kWaitMs))
+        << "never saw " << line.toStdString() << " in " << seen.toStdString();
     seen.clear();
   };
   waitFor(QStringLiteral("Stopped"));
@@ -307,10 +280,13 @@ TEST_F(MprisServiceTest, ChangesFromEveryPlaceThatDrivesThePlayerArePublished) {
   ASSERT_TRUE(follower.waitForStarted(5000));
   QString seen;
   auto waitFor = [&](const QString& line) {
-    EXPECT_TRUE(waitUntil([&] {
-      seen += QString::fromUtf8(follower.readAllStandardOutput());
-      return seen.split(QLatin1Char('\n')).contains(line);
-    })) << "never saw " << line.toStdString() << " in " << seen.toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          seen += QString::fromUtf8(follower.readAllStandardOutput());
+          return seen.split(QLatin1Char('\n')).contains(line);
+        },
+        kWaitMs))
+        << "never saw " << line.toStdString() << " in " << seen.toStdString();
     seen.clear();
   };
   waitFor(QStringLiteral("Stopped"));
@@ -338,7 +314,7 @@ TEST_F(MprisServiceTest, ErrorsOfACommandGoToTheErrorBoxAndTheCallIsAnswered) {
   f()->CurrentIndex = 5;
   bed.dialogs.expectError(QStringLiteral("List index out of bounds (5)"));
   command({QStringLiteral("play")});
-  EXPECT_TRUE(waitUntil([&] { return bed.dialogs.allShown(); }));
+  EXPECT_TRUE(waitUntil([&] { return bed.dialogs.allShown(); }, kWaitMs));
   EXPECT_EQ(ask({QStringLiteral("status")}), QStringLiteral("Stopped"));
 }
 
@@ -350,12 +326,12 @@ TEST_F(MprisServiceTest, QuitClosesTheMainWindowAsItsCloseBoxDoes) {
   bed.form2()->PlaylistChanged = PlaylistChanged::Yes;
   bed.dialogs.expectMessage(QStringLiteral("Cохранить измененный PLAYLIST?"), MessageAnswer::Cancel);
   EXPECT_EQ(tool(QStringLiteral("dbus-send"), quit).exitCode, 0);
-  EXPECT_TRUE(waitUntil([&] { return bed.dialogs.allShown(); }));
+  EXPECT_TRUE(waitUntil([&] { return bed.dialogs.allShown(); }, kWaitMs));
   EXPECT_TRUE(f()->isVisible()) << "Cancel keeps the program running";
 
   bed.form2()->PlaylistChanged = PlaylistChanged::No;
   EXPECT_EQ(tool(QStringLiteral("dbus-send"), quit).exitCode, 0);
-  EXPECT_TRUE(waitUntil([&] { return !f()->isVisible(); }));
+  EXPECT_TRUE(waitUntil([&] { return !f()->isVisible(); }, kWaitMs));
 }
 
 // Seeked signals as a second client on the bus hears them.
@@ -384,13 +360,13 @@ TEST_F(MprisServiceTest, JumpsAreAnnouncedWithSeeked) {
   SeekedListener listener(bus.connect(QStringLiteral("listener")));
   ASSERT_TRUE(listener.connected);
   command({QStringLiteral("position"), QStringLiteral("5")});
-  ASSERT_TRUE(waitUntil([&] { return !listener.positions.empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !listener.positions.empty(); }, kWaitMs));
   EXPECT_EQ(listener.positions.back(), 5000000);
 
   // The step command in the window jumps a tenth of the medium: the next tick tells.
   listener.positions.clear();
   f()->SpeedButton7->click();
-  ASSERT_TRUE(waitUntil([&] { return !listener.positions.empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !listener.positions.empty(); }, kWaitMs));
   EXPECT_EQ(listener.positions.back(), 6000000);
 }
 
@@ -401,7 +377,7 @@ TEST_F(MprisServiceTest, SeekedComesFromSeeksAloneNotFromPlaybackMovingOn) {
   QObject::connect(f()->Timer1, &QTimer::timeout, &listener, [&] { ++ticks; });
   auto letTicksPass = [&](int count) {
     const int until = ticks + count;
-    ASSERT_TRUE(waitUntil([&] { return ticks >= until; }));
+    ASSERT_TRUE(waitUntil([&] { return ticks >= until; }, kWaitMs));
   };
 
   command({QStringLiteral("play")});
@@ -421,7 +397,7 @@ TEST_F(MprisServiceTest, SeekedComesFromSeeksAloneNotFromPlaybackMovingOn) {
   // Signals keep their order on the bus: once the seek's own has come, none came before it.
   command({QStringLiteral("position"), QStringLiteral("5")});
   command({QStringLiteral("position"), QStringLiteral("1+")});
-  ASSERT_TRUE(waitUntil([&] { return listener.positions.size() >= 2; }));
+  ASSERT_TRUE(waitUntil([&] { return listener.positions.size() >= 2; }, kWaitMs));
   EXPECT_EQ(listener.positions, (std::vector<qlonglong>{5000000, 6000000}));
 }
 
@@ -432,14 +408,14 @@ TEST_F(MprisServiceTest, RaiseBringsTheMainWindowForwardAndBackFromTheTray) {
   f()->show();
   f()->setWindowState(Qt::WindowMinimized);
   EXPECT_EQ(tool(QStringLiteral("dbus-send"), raise).exitCode, 0);
-  EXPECT_TRUE(waitUntil([&] { return !(f()->windowState() & Qt::WindowMinimized); }));
+  EXPECT_TRUE(waitUntil([&] { return !(f()->windowState() & Qt::WindowMinimized); }, kWaitMs));
 
   // From the tray it comes back, as with another start.
   bed.form5()->CheckBox1->setChecked(true);
   f()->setWindowState(Qt::WindowMinimized);
   ASSERT_TRUE(f()->isHidden());
   EXPECT_EQ(tool(QStringLiteral("dbus-send"), raise).exitCode, 0);
-  EXPECT_TRUE(waitUntil([&] { return f()->isVisible() && !f()->InTrayMode(); }));
+  EXPECT_TRUE(waitUntil([&] { return f()->isVisible() && !f()->InTrayMode(); }, kWaitMs));
 }
 
 TEST(MprisStart, WithoutASessionBusThereIsNoService) {

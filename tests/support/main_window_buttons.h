@@ -17,9 +17,7 @@ constexpr int kLoop = 173;
 inline bool click(const ProgramUnderTest& program, int x) {
   const QStringList main = program.windowsTitled(QStringLiteral("Mirtel Quorin"));
   if (main.size() != 1) return false;
-  ProgramUnderTest::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), main.first(),
-                                                    QString::number(x), QStringLiteral("11"), QStringLiteral("click"),
-                                                    QStringLiteral("1")});
+  ProgramUnderTest::clickAt(main.first(), x, 11);
   return true;
 }
 }  // namespace main_window_buttons

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "support/run_tool.h"
+
 ProgramUnderTest::ProgramUnderTest() : env_(QProcessEnvironment::systemEnvironment()) {
   for (const char* name : {"config", "data", "runtime"}) QDir().mkpath(home_.filePath(QString::fromLatin1(name)));
   QFile::setPermissions(home_.filePath(QStringLiteral("runtime")),
@@ -22,13 +24,17 @@ ProgramUnderTest::~ProgramUnderTest() { kill(); }
 
 bool ProgramUnderTest::desktopAvailable() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
 
+bool ProgramUnderTest::desktopAndSoundAvailable() {
+  return desktopAvailable() && !qEnvironmentVariableIsEmpty("PULSE_SERVER");
+}
+
+bool ProgramUnderTest::isManaged(const QString& title) {
+  for (const QString& line : toolOutput(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).split(QLatin1Char('\n')))
+    if (line.section(QLatin1Char(' '), 3, -1, QString::SectionSkipEmpty) == title) return true;
+  return false;
+}
+
 bool ProgramUnderTest::waitForWindowManager(int timeoutMs) {
-  auto probeManaged = [] {
-    for (const QString& line : run(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).split(QLatin1Char('\n')))
-      if (line.section(QLatin1Char(' '), 3, -1, QString::SectionSkipEmpty) == QStringLiteral("quorin-probe"))
-        return true;
-    return false;
-  };
   // A probe mapped while the window manager starts may never be managed:
   // each try maps a new one.
   QDeadlineTimer deadline(timeoutMs);
@@ -40,7 +46,7 @@ bool ProgramUnderTest::waitForWindowManager(int timeoutMs) {
     if (!probe.waitForStarted(10000)) return false;
     QDeadlineTimer attempt(5000);
     bool managed = false;
-    while (!(managed = probeManaged()) && !attempt.hasExpired() && !deadline.hasExpired()) {
+    while (!(managed = isManaged(QStringLiteral("quorin-probe"))) && !attempt.hasExpired() && !deadline.hasExpired()) {
     }
     probe.kill();
     probe.waitForFinished(5000);
@@ -79,20 +85,10 @@ void ProgramUnderTest::kill() {
   process_.waitForFinished(5000);
 }
 
-QString ProgramUnderTest::run(const QString& program, const QStringList& arguments, int timeoutMs) {
-  QProcess tool;
-  tool.start(program, arguments);
-  if (!tool.waitForFinished(timeoutMs)) {
-    tool.kill();
-    tool.waitForFinished(1000);
-  }
-  return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
 QStringList ProgramUnderTest::windowsTitled(const QString& title) const {
   const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
-  const QString out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--name"), pattern});
+  const QString out = toolOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                             QStringLiteral("--name"), pattern});
   return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -115,5 +111,23 @@ bool ProgramUnderTest::waitForNoWindow(const QString& title, int timeoutMs) cons
 }
 
 void ProgramUnderTest::closeWindow(const QString& title) const {
-  run(QStringLiteral("wmctrl"), {QStringLiteral("-F"), QStringLiteral("-c"), title});
+  toolOutput(QStringLiteral("wmctrl"), {QStringLiteral("-F"), QStringLiteral("-c"), title});
+}
+
+QStringList ProgramUnderTest::windowsOf(qint64 pid, const QString& pattern, Match match) {
+  return toolOutput(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--pid"), QString::number(pid),
+                     match == Match::Title ? QStringLiteral("--name") : QStringLiteral("--class"), pattern})
+      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void ProgramUnderTest::clickAt(const QString& window, int x, int y) {
+  toolOutput(QStringLiteral("xdotool"),
+             {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
+              QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QString ProgramUnderTest::windowState(const QString& window) {
+  return toolOutput(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
 }

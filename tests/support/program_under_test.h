@@ -13,9 +13,13 @@ class ProgramUnderTest {
 
   // True when the desktop services are there (DISPLAY set by with-test-services).
   static bool desktopAvailable();
+  // True when the sound server is there as well (PULSE_SERVER).
+  static bool desktopAndSoundAvailable();
   // openbox announces itself before it manages windows: true once it
   // manages a probe window.
   static bool waitForWindowManager(int timeoutMs);
+  // True when the window manager manages a window of exactly this title.
+  static bool isManaged(const QString& title);
 
   QString configFolder() const;  // $XDG_CONFIG_HOME
   QString settingsFolder() const { return configFolder() + QStringLiteral("/mirtel-quorin"); }
@@ -37,8 +41,18 @@ class ProgramUnderTest {
   // Asks the window manager to close the window, as its close box does.
   void closeWindow(const QString& title) const;
 
-  // Runs a tool and returns its standard output.
-  static QString run(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
+  // X window ids of the visible windows of process pid whose title (or
+  // class) matches the pattern (a regular expression), so that other tests
+  // beside this one on the same display do not count.
+  enum class Match { Title, Class };
+  static QStringList windowsOf(qint64 pid, const QString& pattern, Match match = Match::Title);
+  QStringList windows(const QString& pattern, Match match = Match::Title) const {
+    return windowsOf(process_.processId(), pattern, match);
+  }
+  // A click of the left button at x, y in the window, as a user's.
+  static void clickAt(const QString& window, int x, int y);
+  // The window manager's state atoms of the window (_NET_WM_STATE).
+  static QString windowState(const QString& window);
 
  private:
   QTemporaryDir home_;

@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
+#include "support/run_tool.h"
+
 namespace {
 
 constexpr const char* kLauncher = "/usr/libexec/at-spi-bus-launcher";
@@ -36,11 +38,10 @@ ScreenReader::ScreenReader() {
   if (!launcher_.waitForStarted(5000)) return;
   QDeadlineTimer deadline(10000);
   while (!deadline.hasExpired()) {
-    QProcess ask;
-    ask.start(QStringLiteral("dbus-send"),
-              {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.a11y.Bus"),
-               QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus.GetAddress")});
-    if (ask.waitForFinished(2000) && ask.exitCode() == 0) {
+    const QStringList ask{QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                          QStringLiteral("--dest=org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                          QStringLiteral("org.a11y.Bus.GetAddress")};
+    if (runTool(QStringLiteral("dbus-send"), ask, 2000).exitCode == 0) {
       ready_ = true;
       return;
     }
@@ -59,14 +60,8 @@ QStringList ScreenReader::run(const QString& script) const {
                               "for app in pyatspi.Registry.getDesktop(0):\n"
                               "    if app is not None and app.name == 'quorin': walk(app)\n"
                               "if 'done' in globals(): done()\n");
-  QProcess probe;
-  probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program});
-  if (!probe.waitForFinished(15000)) {
-    probe.kill();
-    probe.waitForFinished(1000);
-    return {};
-  }
-  return QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  return toolOutput(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program}, 15000)
+      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QStringList ScreenReader::controlNames() const {

@@ -9,6 +9,7 @@
 
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
+#include "support/run_tool.h"
 
 namespace {
 constexpr int kWindowFrames = SinkRecording::kRate * SinkRecording::kWindowMs / 1000;
@@ -18,14 +19,15 @@ constexpr qsizetype kBytesPerWindow = qsizetype(kWindowFrames) * SinkRecording::
 PrivateSink::PrivateSink() {
   static std::atomic<int> count{0};
   name_ = QStringLiteral("quorin_heard_%1_%2").arg(QCoreApplication::applicationPid()).arg(count++);
-  const QString index = ProgramUnderTest::run(
-      QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                                QStringLiteral("sink_name=") + name_, QStringLiteral("rate=%1").arg(SinkRecording::kRate)});
+  const QString index =
+      toolOutput(QStringLiteral("pactl"),
+                 {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                  QStringLiteral("sink_name=") + name_, QStringLiteral("rate=%1").arg(SinkRecording::kRate)});
   module_ = index.trimmed();
 }
 
 PrivateSink::~PrivateSink() {
-  if (!module_.isEmpty()) ProgramUnderTest::run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
+  if (!module_.isEmpty()) toolOutput(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
 }
 
 SinkRecording::~SinkRecording() { stop(); }
