@@ -44,7 +44,7 @@ class MprisServiceTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i)
       entries.emplace_back(QStringLiteral("/music/track %1.mp3").arg(i), QStringLiteral("Track %1").arg(i));
     fillPlaylist(bed.form2(), entries);
-    for (ListBox* list : {bed.form2()->ListBox1, bed.form2()->ListBox2}) list->selectRows({0});
+    selectInBothLists(bed.form2(), {0});
     service = std::make_unique<MprisService>(*bed.app, bus.connect(QStringLiteral("player")));
     ASSERT_TRUE(service->isRegistered());
   }
@@ -134,7 +134,7 @@ TEST_F(MprisServiceTest, NextAndPreviousDoNothingWhereTheListEnds) {
   EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Playing);
   EXPECT_EQ(f()->CurrentIndex, 0);
 
-  for (ListBox* list : {bed.form2()->ListBox1, bed.form2()->ListBox2}) list->selectRows({2});
+  selectInBothLists(bed.form2(), {2});
   command({QStringLiteral("next")});
   EXPECT_EQ(f()->CurrentIndex, 0) << "next from the selected last entry";
   EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Playing);
@@ -230,7 +230,7 @@ TEST_F(MprisServiceTest, MetadataDescribesTheEntryInPlay) {
   const QStringList format = {QStringLiteral("metadata"), QStringLiteral("--format"),
                               QStringLiteral("{{mpris:trackid}}|{{xesam:title}}|{{xesam:url}}|{{mpris:length}}")};
   // Idle: the entry that play would start, without a length.
-  for (ListBox* list : {bed.form2()->ListBox1, bed.form2()->ListBox2}) list->selectRows({1});
+  selectInBothLists(bed.form2(), {1});
   processPending();
   EXPECT_EQ(ask(format), QStringLiteral("'/org/mirtel/quorin/entry/1'|Track 1|file:///music/track%201.mp3|"));
 

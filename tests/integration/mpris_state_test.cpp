@@ -28,7 +28,7 @@ class MprisStateTest : public ::testing::Test {
     fillPlaylist(bed.form2(), entries);
   }
   void select(const std::vector<int>& rows) {
-    for (ListBox* list : {bed.form2()->ListBox1, bed.form2()->ListBox2}) list->selectRows(rows);
+    selectInBothLists(bed.form2(), rows);
   }
   MprisState read() const { return mpris::readState(*bed.app); }
 

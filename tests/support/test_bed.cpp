@@ -1,9 +1,12 @@
 #include "support/test_bed.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 
 #include "app/main_window.h"
+#include "playlist/list_box.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 
@@ -75,4 +78,19 @@ void fillPlaylist(TForm2* form, const std::vector<std::pair<QString, QString>>& 
     descriptions << description;
   }
   form->Playlist->setEntries(paths, descriptions);
+}
+
+void fillNumbered(TForm2* form, int n) {
+  std::vector<std::pair<QString, QString>> entries;
+  for (int i = 0; i < n; ++i) entries.emplace_back(QStringLiteral("p%1").arg(i), QStringLiteral("d%1").arg(i));
+  fillPlaylist(form, entries);
+}
+
+void selectInBothLists(TForm2* form, const std::vector<int>& rows) {
+  for (ListBox* list : {form->ListBox1, form->ListBox2}) list->selectRows(rows);
+}
+
+std::vector<int> selectedInBothLists(const TForm2* form) {
+  EXPECT_EQ(form->ListBox1->selectedRows(), form->ListBox2->selectedRows());
+  return form->ListBox1->selectedRows();
 }

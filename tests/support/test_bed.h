@@ -55,3 +55,10 @@ class TestBed {
 
 // Fills the playlist with entries (path, description) and no selection.
 void fillPlaylist(TForm2* form, const std::vector<std::pair<QString, QString>>& entries);
+// Fills it with n entries, entry i being ("p<i>", "d<i>"), so that every
+// description shows where it belongs.
+void fillNumbered(TForm2* form, int n);
+// Selects exactly these rows through both lists.
+void selectInBothLists(TForm2* form, const std::vector<int>& rows);
+// The selected rows, checked to be the same in both lists.
+std::vector<int> selectedInBothLists(const TForm2* form);

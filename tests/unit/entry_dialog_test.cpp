@@ -28,19 +28,9 @@ class EntryDialogTest : public ::testing::Test {
     form = bed.form2();
     dialog = bed.form3();
   }
-  void fill(int n) {
-    std::vector<std::pair<QString, QString>> entries;
-    for (int i = 0; i < n; ++i) entries.emplace_back(QStringLiteral("p%1").arg(i), QStringLiteral("d%1").arg(i));
-    fillPlaylist(form, entries);
-  }
-  void select(const Rows& rows) {
-    form->ListBox1->selectRows(rows);
-    form->ListBox2->selectRows(rows);
-  }
-  Rows selected() const {
-    EXPECT_EQ(form->ListBox1->selectedRows(), form->ListBox2->selectedRows());
-    return form->ListBox1->selectedRows();
-  }
+  void fill(int n) { fillNumbered(form, n); }
+  void select(const Rows& rows) { selectInBothLists(form, rows); }
+  Rows selected() const { return selectedInBothLists(form); }
   void expectClosed() const {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->EntryDialogMode, 0);

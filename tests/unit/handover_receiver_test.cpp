@@ -91,8 +91,7 @@ TEST(HandOverReceiver, AMediaFileIsPlayedAndTheListStaysAsItWas) {
     if (c.opens) t.bed.media.lengths[song] = 240000;
     // A list entry in play, a selection, a caption and a hidden playlist window.
     t.bed.media.lengths[QStringLiteral("/old/a.mp3")] = 10000;
-    list->ListBox1->selectRows({0});
-    list->ListBox2->selectRows({0});
+    selectInBothLists(list, {0});
     f->PlayCurrentEntry();
     f->EndMargin = 200;
     const QString title = list->windowTitle();

@@ -28,11 +28,7 @@ class PlaylistEditingTest : public ::testing::Test {
     form = bed.form2();
   }
   // Entry i is ("p<i>", "d<i>"), so every description shows where it belongs.
-  void fill(int n) {
-    std::vector<std::pair<QString, QString>> entries;
-    for (int i = 0; i < n; ++i) entries.emplace_back(QStringLiteral("p%1").arg(i), QStringLiteral("d%1").arg(i));
-    fillPlaylist(form, entries);
-  }
+  void fill(int n) { fillNumbered(form, n); }
   // The entries' original numbers in list order, checking that every path
   // still has its own description.
   std::vector<int> order() const {
@@ -44,14 +40,8 @@ class PlaylistEditingTest : public ::testing::Test {
     }
     return out;
   }
-  void select(const Rows& rows) {
-    form->ListBox1->selectRows(rows);
-    form->ListBox2->selectRows(rows);
-  }
-  Rows selected() const {
-    EXPECT_EQ(form->ListBox1->selectedRows(), form->ListBox2->selectedRows());
-    return form->ListBox1->selectedRows();
-  }
+  void select(const Rows& rows) { selectInBothLists(form, rows); }
+  Rows selected() const { return selectedInBothLists(form); }
 
   TestBed bed;
   TForm2* form = nullptr;

@@ -23,11 +23,7 @@ class PlaylistListAccessibilityTest : public ::testing::Test {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
   }
-  void fill(int n) {
-    std::vector<std::pair<QString, QString>> entries;
-    for (int i = 0; i < n; ++i) entries.emplace_back(QStringLiteral("p%1").arg(i), QStringLiteral("d%1").arg(i));
-    fillPlaylist(form, entries);
-  }
+  void fill(int n) { fillNumbered(form, n); }
   static QAccessibleInterface* of(ListBox* list) { return QAccessible::queryAccessibleInterface(list); }
   // The names of a list's items, in order.
   static QStringList names(ListBox* list) {
