@@ -27,9 +27,7 @@ class MprisStateTest : public ::testing::Test {
       entries.emplace_back(QStringLiteral("/music/t%1.mp3").arg(i), QStringLiteral("Track %1").arg(i));
     fillPlaylist(bed.form2(), entries);
   }
-  void select(const std::vector<int>& rows) {
-    selectInBothLists(bed.form2(), rows);
-  }
+  void select(const std::vector<int>& rows) { selectInBothLists(bed.form2(), rows); }
   MprisState read() const { return mpris::readState(*bed.app); }
 
   TestBed bed;
