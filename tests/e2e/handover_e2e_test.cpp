@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <csignal>
 
+#include "support/file_bytes.h"
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
 #include "support/run_tool.h"
@@ -29,11 +29,7 @@ TEST(HandOverE2E, ASecondStartHandsItsPlaylistToTheRunningPlayer) {
   // The first start made the program the handler of ".qrl" files.
   EXPECT_TRUE(QFile::exists(first.path(QStringLiteral("data/applications/Mirtel_Quorin_File.desktop"))));
 
-  QDir().mkpath(first.path(QStringLiteral("lists")));
-  QFile list(first.path(QStringLiteral("lists/party.qrl")));
-  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-  list.write("/music/a.mp3//A\r\n");
-  list.close();
+  ASSERT_NO_FATAL_FAILURE(writeFileBytes(first.path(QStringLiteral("lists/party.qrl")), "/music/a.mp3//A\r\n"));
 
   // Same user, same folders, a relative name from another folder.
   QProcess second;

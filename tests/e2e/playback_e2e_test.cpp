@@ -5,18 +5,13 @@
 
 #include <QFile>
 
+#include "support/file_bytes.h"
 #include "support/main_window_buttons.h"
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
 #include "support/sink_recording.h"
 
 namespace {
-
-void writeList(const QString& path, const QByteArray& lines) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(lines);
-}
 
 TEST(PlaybackSoundE2E, MediaFileOnTheCommandLineIsHeardAtOnce) {
   if (!ProgramUnderTest::desktopAndSoundAvailable())
@@ -73,10 +68,7 @@ TEST(PlaybackSoundE2E, AMediaFileHandedToTheRunningPlayerIsHeardAndLeftAsItIs) {
   first.writeZeroSettingsFile();
   const QString list = first.path(QStringLiteral("party.qrl"));
   const QByteArray listBytes("/music/a.mp3//A\r\n");
-  QFile listFile(list);
-  ASSERT_TRUE(listFile.open(QIODevice::WriteOnly));
-  listFile.write(listBytes);
-  listFile.close();
+  ASSERT_NO_FATAL_FAILURE(writeFileBytes(list, listBytes));
   first.start({list});
   ASSERT_TRUE(first.waitForWindow(QStringLiteral("Quorin - PlayList - party.qrl"), 15000));
 
@@ -116,7 +108,8 @@ TEST(PlaybackSoundE2E, EntriesFollowOneAnotherAfterASecondOfSilence) {
 
   ProgramUnderTest program;
   const QString list = program.path(QStringLiteral("two tones.qrl"));
-  writeList(list, QFile::encodeName(low) + "//low\r\n" + QFile::encodeName(high) + "//high\r\n");
+  ASSERT_NO_FATAL_FAILURE(
+      writeFileBytes(list, QFile::encodeName(low) + "//low\r\n" + QFile::encodeName(high) + "//high\r\n"));
   PrivateSink sink;
   ASSERT_TRUE(sink.loaded());
   SinkRecording recording;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <cmath>
 
+#include "support/file_bytes.h"
 #include "support/main_window_buttons.h"
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
@@ -31,11 +32,7 @@ TEST(PlaybackMidiE2E, AStepBackToTheStartSoundsTheFirstNoteAgain) {
 
   ProgramUnderTest program;
   const QString list = program.path(QStringLiteral("song.qrl"));
-  {
-    QFile file(list);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QFile::encodeName(song) + "//song\r\n");
-  }
+  ASSERT_NO_FATAL_FAILURE(writeFileBytes(list, QFile::encodeName(song) + "//song\r\n"));
   PrivateSink sink;
   ASSERT_TRUE(sink.loaded());
   SinkRecording recording;

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <optional>
 
+#include "support/file_bytes.h"
 #include "support/main_window_buttons.h"
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
@@ -22,10 +23,7 @@ namespace {
 // Starts the program on a one-entry list of the clip and presses play.
 void playClip(ProgramUnderTest& program, const QString& clip) {
   const QString list = program.path(QStringLiteral("clip.qrl"));
-  QFile file(list);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QFile::encodeName(clip) + "//clip\r\n");
-  file.close();
+  ASSERT_NO_FATAL_FAILURE(writeFileBytes(list, QFile::encodeName(clip) + "//clip\r\n"));
   program.start({list});
   ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
   ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kPlay));

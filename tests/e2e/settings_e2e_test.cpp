@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include "support/file_bytes.h"
+#include "support/media_fixtures.h"
 #include "support/program_under_test.h"
 #include "support/screen_reader.h"
 
@@ -113,14 +114,14 @@ TEST(SettingsE2E, AlwaysOnTopKeepsTheMainWindowShownAndAbove) {
                    .contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
 
   ProgramUnderTest::clickAt(options.first(), 15, 35);  // "Всегда на поверхности"
-  QDeadlineTimer above(10000);
-  bool isAbove = false;
-  while (!isAbove && !above.hasExpired()) {
-    const QStringList shown = program.windowsTitled(main);
-    isAbove = !shown.isEmpty() &&
-              ProgramUnderTest::windowState(shown.first()).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
-  }
-  EXPECT_TRUE(isAbove) << "the re-created main window is shown again, above the others";
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const QStringList shown = program.windowsTitled(main);
+        return !shown.isEmpty() &&
+               ProgramUnderTest::windowState(shown.first()).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+      },
+      10000))
+      << "the re-created main window is shown again, above the others";
   EXPECT_FALSE(program.windowsTitled(QStringLiteral("Quorin - PlayList")).isEmpty());
   const QStringList playlist = program.windowsTitled(QStringLiteral("Quorin - PlayList"));
   if (!playlist.isEmpty()) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "support/file_bytes.h"
 #include "support/media_fixtures.h"
 #include "support/private_bus.h"
 #include "support/program_under_test.h"
@@ -57,10 +58,7 @@ class TrayStatusNotifierE2E : public ::testing::Test {
     const QString tone = MediaFixtures::tone(120.0, 440, QStringLiteral("wav"));
     ASSERT_FALSE(tone.isEmpty());
     const QString list = program.path(QStringLiteral("tone.qrl"));
-    QFile qrl(list);
-    ASSERT_TRUE(qrl.open(QIODevice::WriteOnly));
-    qrl.write(tone.toUtf8() + "//A long tone\r\n");
-    qrl.close();
+    ASSERT_NO_FATAL_FAILURE(writeFileBytes(list, tone.toUtf8() + "//A long tone\r\n"));
     program.writeZeroSettingsFile();
     QFile settings(program.settingsFolder() + QStringLiteral("/Mirtel Quorin.ini"));
     ASSERT_TRUE(settings.open(QIODevice::ReadWrite));

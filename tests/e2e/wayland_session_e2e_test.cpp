@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "support/file_bytes.h"
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
 #include "support/run_tool.h"
@@ -93,11 +94,7 @@ TEST(WaylandSessionE2E, BothWindowsShowThroughXWaylandAndAListIsHeard) {
 
   ProgramUnderTest program;
   const QString list = program.path(QStringLiteral("wayland.qrl"));
-  {
-    QFile file(list);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QFile::encodeName(tone) + "//tone\r\n");
-  }
+  ASSERT_NO_FATAL_FAILURE(writeFileBytes(list, QFile::encodeName(tone) + "//tone\r\n"));
   program.writeZeroSettingsFile();
   program.environment().insert(QStringLiteral("WAYLAND_DISPLAY"), session.waylandDisplay());
   program.environment().insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
