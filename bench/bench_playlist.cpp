@@ -57,8 +57,8 @@ PlaylistEntries entries() {
   for (int i = 0; i < kEntries; ++i) order[i] = i;
   std::shuffle(order.begin(), order.end(), std::mt19937(4711));
   for (int i : order) {
-    e.paths << QStringLiteral("/home/user/Музыка/Artist %1/Album %2/%3 Track.mp3").arg(i % 997).arg(i % 31).arg(i);
-    e.descriptions << QStringLiteral("Исполнитель %1 - Song number %2").arg(i % 313).arg(i);
+    e.paths << bench::musicPath(i);
+    e.descriptions << bench::musicDescription(i);
   }
   return e;
 }

@@ -47,19 +47,14 @@ long statusKiB(const QByteArray& field) {
   return -1;
 }
 
-// Entries as bench_playlist makes them: paths and descriptions of a music folder.
+// Entries as bench_playlist makes them, in their own order.
 QString writeList(const QTemporaryDir& dir, const QString& name, int entries) {
   const QString path = dir.filePath(name);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {};
   QByteArray bytes;
   for (int i = 0; i < entries; ++i)
-    bytes += QStringLiteral("/home/user/Музыка/Artist %1/Album %2/%3 Track.mp3//Исполнитель %4 - Song number %3\r\n")
-                 .arg(i % 997)
-                 .arg(i % 31)
-                 .arg(i)
-                 .arg(i % 313)
-                 .toUtf8();
+    bytes += (bench::musicPath(i) + QStringLiteral("//") + bench::musicDescription(i) + QStringLiteral("\r\n")).toUtf8();
   file.write(bytes);
   return path;
 }

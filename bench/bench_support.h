@@ -81,6 +81,12 @@ class NoWait : public Sleeper {
   void sleepMs(int) override {}
 };
 
+// Entry i of a large music folder: its path and its description.
+inline QString musicPath(int i) {
+  return QStringLiteral("/home/user/Музыка/Artist %1/Album %2/%3 Track.mp3").arg(i % 997).arg(i % 31).arg(i);
+}
+inline QString musicDescription(int i) { return QStringLiteral("Исполнитель %1 - Song number %2").arg(i % 313).arg(i); }
+
 // The services of one run's windows: the real media device and file checks,
 // with nothing that asks, shows a tray icon or opens a page. What a benchmark
 // needs of its own is the kind of sleeper (default: none that waits) and the
