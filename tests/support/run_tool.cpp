@@ -1,8 +1,8 @@
 #include "support/run_tool.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
-
-#include "support/media_fixtures.h"  // waitUntil
+#include <QTest>
 
 ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs, const QProcessEnvironment& env,
                    ToolOutput output) {
@@ -15,7 +15,12 @@ ToolResult runTool(const QString& program, const QStringList& arguments, int tim
     result.failure = QStringLiteral("cannot start ") + program;
     return result;
   }
-  if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
+  // Steps of qWait, not a nested event loop: the MPRIS tests drive the
+  // service in this process through playerctl and were written against these
+  // steps (in a nested loop a command now and then went astray).
+  QDeadlineTimer deadline(timeoutMs);
+  while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) QTest::qWait(5);
+  if (process.state() != QProcess::NotRunning) {
     process.kill();
     process.waitForFinished(5000);
     result.failure = program + QStringLiteral(" did not end");
