@@ -200,6 +200,9 @@ TEST_F(MprisServiceTest, PositionIsReadAndSetOnlyForAnOpenMedium) {
     EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Playing) << "a playing medium plays on";
   }
 
+  // Off 0, so that Timer1's repeated play for a medium stuck there does not
+  // undo the pause.
+  bed.media.advance(100);
   command({QStringLiteral("pause")});
   command({QStringLiteral("position"), QStringLiteral("4")});
   EXPECT_EQ(bed.media.currentPosition, 4000);

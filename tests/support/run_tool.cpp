@@ -1,8 +1,8 @@
 #include "support/run_tool.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
-#include <QTest>
+
+#include "support/media_fixtures.h"  // waitUntil
 
 ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs, const QProcessEnvironment& env,
                    ToolOutput output) {
@@ -15,12 +15,7 @@ ToolResult runTool(const QString& program, const QStringList& arguments, int tim
     result.failure = QStringLiteral("cannot start ") + program;
     return result;
   }
-  // Steps of qWait, not a nested event loop: the MPRIS tests drive the
-  // service in this process through playerctl and were written against these
-  // steps (in a nested loop a command now and then went astray).
-  QDeadlineTimer deadline(timeoutMs);
-  while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) QTest::qWait(5);
-  if (process.state() != QProcess::NotRunning) {
+  if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
     process.kill();
     process.waitForFinished(5000);
     result.failure = program + QStringLiteral(" did not end");
