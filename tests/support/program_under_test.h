@@ -1,6 +1,6 @@
 #pragma once
 // Runs the real build/quorin for end-to-end tests, with XDG folders of its own,
-// and looks at its windows through the X tools (xdotool, wmctrl).
+// and looks at its windows through the X tools (xdotool, wmctrl, xprop).
 
 #include <QProcess>
 #include <QStringList>
