@@ -16,6 +16,11 @@ bool servicesAvailable() {
   return ProgramUnderTest::desktopAvailable() && !qEnvironmentVariableIsEmpty("PULSE_SERVER");
 }
 
+bool mapsLibrary(ProgramUnderTest& program, const char* name) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
 void writeList(const QString& path, const QByteArray& lines) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -44,6 +49,9 @@ TEST(PlaybackSoundE2E, MediaFileOnTheCommandLineIsHeardAtOnce) {
       20000))
       << "no second of sound reached the sink";
   EXPECT_TRUE(program.windowsTitled(QStringLiteral("Quorin - PlayList")).isEmpty());
+  // The synthesizer and its libraries wait for a MIDI file.
+  EXPECT_TRUE(mapsLibrary(program, "libmpv"));
+  EXPECT_FALSE(mapsLibrary(program, "libfluidsynth"));
 
   recording.stop();
   const auto heard = recording.soundStretches(100).front();
