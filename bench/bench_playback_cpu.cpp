@@ -2,7 +2,8 @@
 // position every 50 ms as the player's timer does; the whole program playing
 // the file named on its command line; and mpv alone playing the same file to
 // the same audio output. All are measured over the same steady stretch after
-// the start; figures are percent of one core.
+// the start; figures are percent of one core. For the two processes, their
+// resident and anonymous memory (MB, from /proc) at the end of that stretch.
 // Under scripts/with-test-services sound goes to the PulseAudio null sink and
 // the program shows on the X server; elsewhere audio goes to mpv's null
 // output and the program draws offscreen.
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "program_probe.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -107,9 +109,11 @@ void BM_DevicePlayingMp3(benchmark::State& state) {
   state.counters["cpu_percent"] = percent;
 }
 
-// CPU of a process over the measured stretch, in percent of one core.
+// CPU of a process over the measured stretch, in percent of one core, and
+// its memory at the end of it.
 void measureProcess(benchmark::State& state, QProcess& process) {
   double percent = 0;
+  probe::Memory memory;
   for (auto _ : state) {
     process.start();
     if (!process.waitForStarted(5000)) {
@@ -123,6 +127,7 @@ void measureProcess(benchmark::State& state, QProcess& process) {
     runEventLoop(kMeasureMs);
     const double end = processCpuSeconds(process.processId());
     const double seconds = wall.nsecsElapsed() / 1e9;
+    memory = probe::memory(process.processId());
     const bool heard = streamPlaying();
     process.kill();
     process.waitForFinished(5000);
@@ -139,6 +144,8 @@ void measureProcess(benchmark::State& state, QProcess& process) {
     state.SetIterationTime(seconds);
   }
   state.counters["cpu_percent"] = percent;
+  state.counters["rss_MB"] = memory.rss / 1024.0;
+  state.counters["anon_MB"] = memory.anonymous / 1024.0;
 }
 
 void BM_ProgramPlayingMp3(benchmark::State& state) {

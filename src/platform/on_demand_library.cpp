@@ -35,8 +35,9 @@ void preloadMediaLibraries(std::function<void()> loaded) {
   static std::once_flag started;
   std::call_once(started, [&loaded] {
     QThreadPool::globalInstance()->start([loaded = std::move(loaded)] {
+      // FluidSynth is left to the first MIDI file: its own load takes a few
+      // milliseconds, and the dependencies it shares with libmpv are in by then.
       mpvLibrary().load();
-      fluidSynthLibrary().load();
       if (loaded) QMetaObject::invokeMethod(QCoreApplication::instance(), loaded, Qt::QueuedConnection);
     });
   });

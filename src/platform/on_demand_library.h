@@ -23,9 +23,9 @@ class OnDemandLibrary {
 
 OnDemandLibrary& mpvLibrary();
 OnDemandLibrary& fluidSynthLibrary();
-// Opens both on a worker thread, so the first play finds them loaded; the
+// Opens libmpv on a worker thread, so the first play finds it loaded; the
 // program calls it when playing becomes likely. `loaded` then runs on the
-// main thread, once, with both open.
+// main thread, once, with it open. FluidSynth opens with the first MIDI file.
 void preloadMediaLibraries(std::function<void()> loaded = nullptr);
 
 // Defines `name` with the library's own signature as a call through to the

@@ -13,6 +13,11 @@
 
 namespace {
 
+bool mapsLibrary(ProgramUnderTest& program, const char* name) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(program.process().processId()));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
 TEST(PlaybackSoundE2E, MediaFileOnTheCommandLineIsHeardAtOnce) {
   if (!ProgramUnderTest::desktopAndSoundAvailable())
     GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
@@ -36,6 +41,9 @@ TEST(PlaybackSoundE2E, MediaFileOnTheCommandLineIsHeardAtOnce) {
       20000))
       << "no second of sound reached the sink";
   EXPECT_TRUE(program.windowsTitled(QStringLiteral("Quorin - PlayList")).isEmpty());
+  // The synthesizer and its libraries wait for a MIDI file.
+  EXPECT_TRUE(mapsLibrary(program, "libmpv"));
+  EXPECT_FALSE(mapsLibrary(program, "libfluidsynth"));
 
   recording.stop();
   const auto heard = recording.soundStretches(100).front();
