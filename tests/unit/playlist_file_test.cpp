@@ -152,30 +152,31 @@ struct EncodingCase {
   QByteArray rewritten;     // what saving it unchanged writes; empty: the same bytes
 };
 
+const EncodingCase kEncodingCases[] = {
+    {"UTF-8", q("/музыка/Ария.mp3//Песня о Родине\r\n/m/ё.ogg//  Ёлка //две\r\n").toUtf8(),
+     {{q("/музыка/Ария.mp3"), q("Песня о Родине")}, {q("/m/ё.ogg"), q("  Ёлка //две")}}, ListEncoding::Utf8, {}},
+    {"Windows-1251", kCp1251, {{q("C:\\Музыка\\a.mp3"), q("Песня ё")}, {q("/m/b.ogg"), q("Ария")}},
+     ListEncoding::Windows1251, {}},
+    {"ASCII", "/m/a.mp3//Song\r\n", {{q("/m/a.mp3"), q("Song")}}, ListEncoding::Utf8, {}},
+    // Every byte of the code page has its character, the unassigned 0x98 too.
+    {"high bytes of 1251", "/m/a//\x80\x98\xa8\xb9\xc0\xff\r\n", {{q("/m/a"), q("Ђ\u0098Ё№Ая")}},
+     ListEncoding::Windows1251, {}},
+    // Two lists joined with cat: each line keeps its text, the list goes on in UTF-8.
+    {"UTF-8 lines and one 1251 line", q("/m/Ария.mp3//Песня\r\n").toUtf8() + "/m/\xc0.mp3//\xe1\r\n",
+     {{q("/m/Ария.mp3"), q("Песня")}, {q("/m/А.mp3"), q("б")}}, ListEncoding::Utf8,
+     q("/m/Ария.mp3//Песня\r\n/m/А.mp3//б\r\n").toUtf8()},
+    // A joined file brings its byte-order mark along, at the start of any line.
+    {"byte-order marks", "\xef\xbb\xbf/m/a//1\r\n\xef\xbb\xbf  /m/b//2\r\n",
+     {{q("/m/a"), q("1")}, {q("/m/b"), q("2")}}, ListEncoding::Utf8, "/m/a//1\r\n/m/b//2\r\n"},
+    // Lines that give no entry are not saved and do not decide the encoding.
+    {"UTF-8 comment in a 1251 list", q("заметка\r\n").toUtf8() + kCp1251,
+     {{q("C:\\Музыка\\a.mp3"), q("Песня ё")}, {q("/m/b.ogg"), q("Ария")}}, ListEncoding::Windows1251, kCp1251},
+    {"1251 with other line ends", "/m/\xc0//\xe1\n/m/b//c\r", {{q("/m/А"), q("б")}, {q("/m/b"), q("c")}},
+     ListEncoding::Windows1251, "/m/\xc0//\xe1\r\n/m/b//c\r\n"},
+};
+
 TEST(PlaylistFileEncoding, EachLineIsReadInItsOwnEncodingAndSavedBackInTheList) {
-  const EncodingCase cases[] = {
-      {"UTF-8", q("/музыка/Ария.mp3//Песня о Родине\r\n/m/ё.ogg//  Ёлка //две\r\n").toUtf8(),
-       {{q("/музыка/Ария.mp3"), q("Песня о Родине")}, {q("/m/ё.ogg"), q("  Ёлка //две")}}, ListEncoding::Utf8, {}},
-      {"Windows-1251", kCp1251, {{q("C:\\Музыка\\a.mp3"), q("Песня ё")}, {q("/m/b.ogg"), q("Ария")}},
-       ListEncoding::Windows1251, {}},
-      {"ASCII", "/m/a.mp3//Song\r\n", {{q("/m/a.mp3"), q("Song")}}, ListEncoding::Utf8, {}},
-      // Every byte of the code page has its character, the unassigned 0x98 too.
-      {"high bytes of 1251", "/m/a//\x80\x98\xa8\xb9\xc0\xff\r\n", {{q("/m/a"), q("Ђ\u0098Ё№Ая")}},
-       ListEncoding::Windows1251, {}},
-      // Two lists joined with cat: each line keeps its text, the list goes on in UTF-8.
-      {"UTF-8 lines and one 1251 line", q("/m/Ария.mp3//Песня\r\n").toUtf8() + "/m/\xc0.mp3//\xe1\r\n",
-       {{q("/m/Ария.mp3"), q("Песня")}, {q("/m/А.mp3"), q("б")}}, ListEncoding::Utf8,
-       q("/m/Ария.mp3//Песня\r\n/m/А.mp3//б\r\n").toUtf8()},
-      // A joined file brings its byte-order mark along, at the start of any line.
-      {"byte-order marks", "\xef\xbb\xbf/m/a//1\r\n\xef\xbb\xbf  /m/b//2\r\n",
-       {{q("/m/a"), q("1")}, {q("/m/b"), q("2")}}, ListEncoding::Utf8, "/m/a//1\r\n/m/b//2\r\n"},
-      // Lines that give no entry are not saved and do not decide the encoding.
-      {"UTF-8 comment in a 1251 list", q("заметка\r\n").toUtf8() + kCp1251,
-       {{q("C:\\Музыка\\a.mp3"), q("Песня ё")}, {q("/m/b.ogg"), q("Ария")}}, ListEncoding::Windows1251, kCp1251},
-      {"1251 with other line ends", "/m/\xc0//\xe1\n/m/b//c\r", {{q("/m/А"), q("б")}, {q("/m/b"), q("c")}},
-       ListEncoding::Windows1251, "/m/\xc0//\xe1\r\n/m/b//c\r\n"},
-  };
-  for (const EncodingCase& c : cases) {
+  for (const EncodingCase& c : kEncodingCases) {
     SCOPED_TRACE(c.name);
     const PlaylistEntries read = playlist_file::read(c.bytes);
     EXPECT_EQ(entriesOf(read), c.expected);
@@ -191,6 +192,28 @@ TEST(PlaylistFileEncoding, EachLineIsReadInItsOwnEncodingAndSavedBackInTheList) 
   const PlaylistEntries read = playlist_file::read("/m/a//" + high + "\r\n");
   EXPECT_EQ(read.encoding, ListEncoding::Windows1251);
   EXPECT_EQ(playlist_file::write(read.paths, read.descriptions, read.encoding), "/m/a//" + high + "\r\n");
+}
+
+// A long list is read in pieces at once: the same entries, in order, and the
+// same encoding as line by line, wherever the lines that decide it are.
+TEST(PlaylistFileEncoding, ALongListReadsAsItsLinesDo) {
+  QByteArray filler;
+  std::vector<Entry> fillerEntries;
+  for (int i = 0; i < 20000; ++i) {
+    filler += "  /m/" + QByteArray::number(i) + " //d" + QByteArray::number(i) + kLineEnds[i % 3];
+    fillerEntries.emplace_back(QStringLiteral("/m/%1").arg(i), QStringLiteral("d%1").arg(i));
+  }
+  for (const EncodingCase& c : kEncodingCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Entry> expected = c.expected;
+    expected.insert(expected.end(), fillerEntries.begin(), fillerEntries.end());
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    const PlaylistEntries read = playlist_file::read(c.bytes + filler + c.bytes);
+    EXPECT_EQ(entriesOf(read), expected);
+    EXPECT_EQ(read.encoding, c.encoding);
+    // The deciding lines at the end only.
+    EXPECT_EQ(playlist_file::read(filler + c.bytes).encoding, c.encoding);
+  }
 }
 
 TEST(PlaylistFileEncoding, A1251ListStays1251WhileEveryCharacterFits) {
