@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+
 #include "platform/text_codec.h"
 #include "playlist/entry_store.h"
 #include "playlist/playlist_file.h"
@@ -194,25 +196,48 @@ TEST(PlaylistFileEncoding, EachLineIsReadInItsOwnEncodingAndSavedBackInTheList) 
   EXPECT_EQ(playlist_file::write(read.paths, read.descriptions, read.encoding), "/m/a//" + high + "\r\n");
 }
 
-// A long list is read in pieces at once: the same entries, in order, and the
-// same encoding as line by line, wherever the lines that decide it are.
-TEST(PlaylistFileEncoding, ALongListReadsAsItsLinesDo) {
-  QByteArray filler;
-  std::vector<Entry> fillerEntries;
-  for (int i = 0; i < 20000; ++i) {
-    filler += "  /m/" + QByteArray::number(i) + " //d" + QByteArray::number(i) + kLineEnds[i % 3];
-    fillerEntries.emplace_back(QStringLiteral("/m/%1").arg(i), QStringLiteral("d%1").arg(i));
-  }
-  for (const EncodingCase& c : kEncodingCases) {
-    SCOPED_TRACE(c.name);
-    std::vector<Entry> expected = c.expected;
-    expected.insert(expected.end(), fillerEntries.begin(), fillerEntries.end());
-    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
-    const PlaylistEntries read = playlist_file::read(c.bytes + filler + c.bytes);
-    EXPECT_EQ(entriesOf(read), expected);
-    EXPECT_EQ(read.encoding, c.encoding);
-    // The deciding lines at the end only.
-    EXPECT_EQ(playlist_file::read(filler + c.bytes).encoding, c.encoding);
+// The stored bytes, row by row.
+std::vector<std::pair<QByteArray, QByteArray>> bytesOf(const EntryStore& store) {
+  std::vector<std::pair<QByteArray, QByteArray>> out;
+  for (int i = 0; i < store.count(); ++i)
+    out.emplace_back(store.utf8(i, EntryField::Path).toByteArray(), store.utf8(i, EntryField::Description).toByteArray());
+  return out;
+}
+
+// A list that is UTF-8 throughout goes into the store as it stands: what
+// storing read()'s entries gives, for every shape of line; any other list is left
+// to read().
+TEST(PlaylistFileRead, AUtf8ListGoesIntoTheStoreAsReadGivesIt) {
+  std::vector<QByteArray> inputs;
+  for (const LineCase& c : kLineCases)
+    for (const char* end : kLineEnds) {
+      inputs.push_back(QByteArray("a//1") + end + c.line + end + "b//2" + end);
+      inputs.push_back(QByteArray("a//1") + end + c.line);
+    }
+  for (const EncodingCase& c : kEncodingCases) inputs.push_back(c.bytes);
+  inputs.push_back(QByteArray("a//1\r\nb//2", 10) + QByteArray(1, '\0') + "tail\r\nc//3");
+  inputs.push_back(q("\ufeff \ufeff /m/Ария  //\ufeffПесня \r\n\ufeff").toUtf8());
+  QByteArray big;
+  for (int i = 0; i < 70000; ++i) big += q("/m/альбом %1/трек.mp3//Исполнитель - %1\r\n").arg(i).toUtf8();
+  inputs.push_back(big);
+
+  for (const QByteArray& bytes : inputs) {
+    SCOPED_TRACE(bytes.left(60).toStdString());
+    const PlaylistEntries read = playlist_file::read(bytes);
+    EntryStore store;
+    store.append({q("kept")}, {q("as it was")});
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(bytes);
+    const bool valid = !utf8.hasError();
+    ASSERT_EQ(playlist_file::readUtf8(bytes, store), valid);
+    EntryStore expected;
+    if (valid) {
+      expected.assign(read.paths, read.descriptions);
+      EXPECT_EQ(read.encoding, ListEncoding::Utf8);
+    } else {
+      expected.append({q("kept")}, {q("as it was")});
+    }
+    EXPECT_EQ(bytesOf(store), bytesOf(expected));
   }
 }
 
