@@ -1,13 +1,15 @@
 // The real program from its start to its first window mapped and to both
 // windows shown, with an empty list and with a 65,535-entry list named on the
 // command line; then, once it has settled, its memory (RSS and anonymous, from
-// /proc) and whether the media libraries are loaded. Needs an X display (run
-// under scripts/with-test-services).
+// /proc) and whether the media libraries are loaded. The windows are seen by
+// the X server's map events. Needs an X display (run under
+// scripts/with-test-services).
 
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
 #include "program_probe.h"
+#include "window_watch.h"
 
 namespace {
 
@@ -28,17 +30,15 @@ void BM_StartToShownMainWindow(benchmark::State& state) {
     QProcess program;
     program.setProcessEnvironment(home.env);
     QElapsedTimer clock;
+    probe::WindowWatch windows(clock);  // from before the start, so no map is missed
     clock.start();
     program.start(QStringLiteral(QUORIN_BINARY), arguments);
     program.waitForStarted();
     const qint64 pid = program.processId();
-    QDeadlineTimer deadline(20000);
-    while (probe::window(pid, QStringLiteral("Mirtel Quorin")).isEmpty() && !deadline.hasExpired()) {
-    }
-    firstWindowMs += clock.nsecsElapsed() / 1e6;
-    while (probe::window(pid, listTitle).isEmpty() && !deadline.hasExpired()) {
-    }
-    state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    const auto mapped = windows.waitViewable(pid, {QStringLiteral("Mirtel Quorin"), listTitle}, 20000);
+    if (!mapped[0] || !mapped[1]) state.SkipWithError("a window did not show within 20 s");
+    firstWindowMs += mapped[0].value_or(0);
+    state.SetIterationTime(mapped[1].value_or(0) / 1e3);
     probe::waitSettled(pid);
     const probe::Memory memory = probe::memory(pid);
     rssMB += memory.rss / 1024.0;

@@ -7,10 +7,10 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/whole_file_save.h"
-#include "playlist/file_bytes.h"
 #include "playlist/list_box.h"
 #include "playlist/open_dialog.h"
 #include "playlist/playlist_file.h"
+#include "playlist/playlist_load.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 
@@ -63,11 +63,14 @@ void showListAbsent(TForm2& form) {
 void TForm2::ReadPlaylistFile(const QString& path) {
   // The file is read before anything changes, so a file that cannot be read
   // leaves the list as it was.
-  PlaylistEntries entries = playlist_file::read(readFileBytes(path));
+  ShowLoadedPlaylist(path, loadPlaylistFile(path));
+}
+
+void TForm2::ShowLoadedPlaylist(const QString& path, LoadedPlaylist loaded) {
   ListBox3.clear();
   setWindowTitle(QStringLiteral("Quorin - PlayList - ") + fileNameOnly(path));
   PlaylistFileName = path;
-  Playlist->setEntries(entries.paths, entries.descriptions, entries.encoding);
+  Playlist->setEntries(std::move(loaded.entries), loaded.encoding);
   if (entryCount() > 0) ListBox1->selectRows({0});
   PlaylistChanged = PlaylistChanged::No;
 }

@@ -50,6 +50,13 @@ EntryStore::Row EntryStore::add(QStringView path, QStringView description) {
   return Row{start, quint32(afterPath - out), quint32(end - afterPath)};
 }
 
+void EntryStore::appendUtf8(QByteArrayView path, QByteArrayView description) {
+  const qsizetype start = text_.size();
+  text_.append(path);
+  text_.append(description);
+  rows_.push_back(Row{start, quint32(path.size()), quint32(description.size())});
+}
+
 namespace {
 // The bytes the UTF-8 encoder writes for text: a character that cannot be
 // encoded (a lone surrogate) becomes U+FFFD, three bytes.

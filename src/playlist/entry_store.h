@@ -27,6 +27,9 @@ class EntryStore {
   // Missing descriptions are empty.
   void assign(const QStringList& paths, const QStringList& descriptions);
   void append(const QStringList& paths, const QStringList& descriptions);
+  // Text that is UTF-8 already (the caller has checked it), copied as it is.
+  void appendUtf8(QByteArrayView path, QByteArrayView description);
+  void reserveText(qsizetype bytes) { text_.reserve(bytes); }
   void insert(int row, QStringView path, QStringView description);
   void set(int row, QStringView path, QStringView description);
   void setText(int row, EntryField field, const QString& text);

@@ -104,6 +104,40 @@ PlaylistEntries read(const QByteArray& bytes) {
   return entries;
 }
 
+bool readUtf8(const QByteArray& bytes, EntryStore& into) {
+  const qsizetype nul = bytes.indexOf('\0');
+  const QByteArrayView all(bytes.constData(), nul < 0 ? bytes.size() : nul);
+  if (!text::isValidUtf8(all)) return false;
+  into.clear();
+  into.reserveText(all.size());
+  const QByteArrayView byteOrderMark("\xef\xbb\xbf");
+  auto take = [&](qsizetype start, qsizetype end) {
+    // As read() does: blanks and byte-order marks lead, blanks trail the path.
+    const QByteArrayView line = all.sliced(start, end - start);
+    qsizetype first = 0;
+    for (;;) {
+      if (first < line.size() && line[first] == ' ') ++first;
+      else if (line.sliced(first).startsWith(byteOrderMark)) first += byteOrderMark.size();
+      else break;
+    }
+    const qsizetype at = line.indexOf("//", first);
+    if (at < 0) return;
+    qsizetype pathEnd = at;
+    while (pathEnd > first && line[pathEnd - 1] == ' ') --pathEnd;
+    into.appendUtf8(line.sliced(first, pathEnd - first), line.sliced(at + 2));
+  };
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < all.size(); ++i) {
+    const char c = all[i];
+    if (c != '\r' && c != '\n') continue;
+    take(start, i);
+    if (c == '\r' && i + 1 < all.size() && all[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < all.size()) take(start, all.size());
+  return true;
+}
+
 QByteArray write(const QStringList& paths, const QStringList& descriptions, ListEncoding wanted,
                  ListEncoding* used) {
   QString text;

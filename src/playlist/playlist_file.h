@@ -30,6 +30,10 @@ QStringList splitLines(const QByteArray& bytes, ListEncoding* encoding = nullptr
 // everything after the first "//", kept as it stands. The encoding is judged
 // by the lines that give entries.
 PlaylistEntries read(const QByteArray& bytes);
+// The same entries, from a file that is valid UTF-8 throughout (its encoding
+// is then UTF-8), put into `into` as they stand, without decoding them. False,
+// with `into` untouched, for any other file.
+bool readUtf8(const QByteArray& bytes, EntryStore& into);
 
 // The bytes of a .qrl file, CR LF after every line, nothing for an empty list,
 // in `wanted` where every character fits it, else in UTF-8; *used tells which.

@@ -62,6 +62,15 @@ void PlaylistModel::setEntries(const QStringList& paths, const QStringList& desc
   releaseLater(before);
 }
 
+void PlaylistModel::setEntries(EntryStore entries, ListEncoding encoding) {
+  const qsizetype before = store_.heapBytes();
+  beginResetModel();
+  std::swap(store_, entries);
+  encoding_ = encoding;
+  endResetModel();
+  releaseLater(before);
+}
+
 void PlaylistModel::appendEntries(const QStringList& paths, const QStringList& descriptions) {
   if (paths.isEmpty()) return;
   beginInsertRows(QModelIndex(), count(), count() + int(paths.size()) - 1);

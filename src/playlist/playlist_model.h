@@ -43,6 +43,8 @@ class PlaylistModel : public QAbstractTableModel {
   // Replaces every entry; missing descriptions are empty.
   void setEntries(const QStringList& paths, const QStringList& descriptions,
                   ListEncoding encoding = ListEncoding::Utf8);
+  // The same with entries stored beforehand (on any thread): nothing to copy.
+  void setEntries(EntryStore entries, ListEncoding encoding);
   void appendEntries(const QStringList& paths, const QStringList& descriptions);
   void insertEntry(int row, const QString& path, const QString& description);  // row may be count()
   void setText(int row, int column, const QString& text);

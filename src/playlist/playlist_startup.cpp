@@ -1,5 +1,7 @@
 // The playlist window's creation: the settings and the start playlist.
 #include <QDir>
+#include <future>
+#include <memory>
 
 #include "app/main_window.h"
 #include "app/quorin_app.h"
@@ -7,6 +9,7 @@
 #include "platform/error_guard.h"
 #include "platform/file_presence.h"
 #include "playlist/list_box.h"
+#include "playlist/playlist_load.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
 
@@ -34,10 +37,14 @@ void TForm2::FormCreate() {
       if (last.isEmpty() || !app.services.files.isPresent(last)) return;
       app.settings.setLastPlaylist(PlaylistFileName);
     }
-    // Loading, once the first window is on the screen; the playlist window
-    // shows after it, with the list in it.
-    app.afterFirstShow([this] {
-      ReadPlaylistFile(OpenDialogFileName);
+    // Read on a worker while the windows are made and the first one goes
+    // up; the entries go into the list once that window is on the screen, and
+    // the playlist window shows after it, with the list in it. A file that
+    // cannot be read reports then, as a load does.
+    auto loading = std::make_shared<std::future<LoadedPlaylist>>(
+        std::async(std::launch::async, loadPlaylistFile, OpenDialogFileName));
+    app.afterFirstShow([this, loading] {
+      ShowLoadedPlaylist(OpenDialogFileName, loading->get());
       OpenDialogFileName.clear();
       ListBox3.clear();
     });

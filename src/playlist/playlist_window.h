@@ -30,6 +30,7 @@ class ListBox;
 class PlaylistModel;
 class QuorinApp;
 class FindDialog;
+struct LoadedPlaylist;
 
 enum class MessageAnswer;
 
@@ -59,6 +60,8 @@ class TForm2 : public QWidget {
 
   // --- document commands (document_commands.cpp) ---
   void ReadPlaylistFile(const QString& path);
+  // The list as read from path (playlist_load.h) becomes the playlist.
+  void ShowLoadedPlaylist(const QString& path, LoadedPlaylist loaded);
   void WritePlaylistFile(const QString& path);
   // True when the list may now be replaced: it was written, or the user chose
   // not to save it.

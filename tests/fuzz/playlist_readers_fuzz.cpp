@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "playlist/entry_store.h"
 #include "playlist/playlist_file.h"
 #include "playlist/winamp_list.h"
 
@@ -39,6 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const PlaylistEntries again = playlist_file::read(written);
   require(again.paths == list.paths && again.descriptions == list.descriptions, "qrl: round trip");
   require(again.encoding == list.encoding, "qrl: the encoding survives the round trip");
+
+  // A UTF-8 file goes into the store as storing what read() gave would put it.
+  EntryStore direct, stored;
+  if (playlist_file::readUtf8(bytes, direct)) {
+    require(list.encoding == ListEncoding::Utf8, "qrl: a file read as it stands is UTF-8");
+    stored.assign(list.paths, list.descriptions);
+    require(direct.count() == stored.count(), "qrl: as many entries read as they stand");
+    for (int i = 0; i < direct.count(); ++i)
+      for (EntryField field : {EntryField::Path, EntryField::Description})
+        require(direct.utf8(i, field) == stored.utf8(i, field), "qrl: the same text read as it stands");
+  }
 
   const PlaylistEntries winamp = winamp_list::read(bytes);
   require(winamp.paths.size() == winamp.descriptions.size(), "m3u: both lists equally long");

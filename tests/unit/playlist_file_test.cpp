@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+
 #include "platform/text_codec.h"
 #include "playlist/entry_store.h"
 #include "playlist/playlist_file.h"
@@ -152,30 +154,31 @@ struct EncodingCase {
   QByteArray rewritten;     // what saving it unchanged writes; empty: the same bytes
 };
 
+const EncodingCase kEncodingCases[] = {
+    {"UTF-8", q("/музыка/Ария.mp3//Песня о Родине\r\n/m/ё.ogg//  Ёлка //две\r\n").toUtf8(),
+     {{q("/музыка/Ария.mp3"), q("Песня о Родине")}, {q("/m/ё.ogg"), q("  Ёлка //две")}}, ListEncoding::Utf8, {}},
+    {"Windows-1251", kCp1251, {{q("C:\\Музыка\\a.mp3"), q("Песня ё")}, {q("/m/b.ogg"), q("Ария")}},
+     ListEncoding::Windows1251, {}},
+    {"ASCII", "/m/a.mp3//Song\r\n", {{q("/m/a.mp3"), q("Song")}}, ListEncoding::Utf8, {}},
+    // Every byte of the code page has its character, the unassigned 0x98 too.
+    {"high bytes of 1251", "/m/a//\x80\x98\xa8\xb9\xc0\xff\r\n", {{q("/m/a"), q("Ђ\u0098Ё№Ая")}},
+     ListEncoding::Windows1251, {}},
+    // Two lists joined with cat: each line keeps its text, the list goes on in UTF-8.
+    {"UTF-8 lines and one 1251 line", q("/m/Ария.mp3//Песня\r\n").toUtf8() + "/m/\xc0.mp3//\xe1\r\n",
+     {{q("/m/Ария.mp3"), q("Песня")}, {q("/m/А.mp3"), q("б")}}, ListEncoding::Utf8,
+     q("/m/Ария.mp3//Песня\r\n/m/А.mp3//б\r\n").toUtf8()},
+    // A joined file brings its byte-order mark along, at the start of any line.
+    {"byte-order marks", "\xef\xbb\xbf/m/a//1\r\n\xef\xbb\xbf  /m/b//2\r\n",
+     {{q("/m/a"), q("1")}, {q("/m/b"), q("2")}}, ListEncoding::Utf8, "/m/a//1\r\n/m/b//2\r\n"},
+    // Lines that give no entry are not saved and do not decide the encoding.
+    {"UTF-8 comment in a 1251 list", q("заметка\r\n").toUtf8() + kCp1251,
+     {{q("C:\\Музыка\\a.mp3"), q("Песня ё")}, {q("/m/b.ogg"), q("Ария")}}, ListEncoding::Windows1251, kCp1251},
+    {"1251 with other line ends", "/m/\xc0//\xe1\n/m/b//c\r", {{q("/m/А"), q("б")}, {q("/m/b"), q("c")}},
+     ListEncoding::Windows1251, "/m/\xc0//\xe1\r\n/m/b//c\r\n"},
+};
+
 TEST(PlaylistFileEncoding, EachLineIsReadInItsOwnEncodingAndSavedBackInTheList) {
-  const EncodingCase cases[] = {
-      {"UTF-8", q("/музыка/Ария.mp3//Песня о Родине\r\n/m/ё.ogg//  Ёлка //две\r\n").toUtf8(),
-       {{q("/музыка/Ария.mp3"), q("Песня о Родине")}, {q("/m/ё.ogg"), q("  Ёлка //две")}}, ListEncoding::Utf8, {}},
-      {"Windows-1251", kCp1251, {{q("C:\\Музыка\\a.mp3"), q("Песня ё")}, {q("/m/b.ogg"), q("Ария")}},
-       ListEncoding::Windows1251, {}},
-      {"ASCII", "/m/a.mp3//Song\r\n", {{q("/m/a.mp3"), q("Song")}}, ListEncoding::Utf8, {}},
-      // Every byte of the code page has its character, the unassigned 0x98 too.
-      {"high bytes of 1251", "/m/a//\x80\x98\xa8\xb9\xc0\xff\r\n", {{q("/m/a"), q("Ђ\u0098Ё№Ая")}},
-       ListEncoding::Windows1251, {}},
-      // Two lists joined with cat: each line keeps its text, the list goes on in UTF-8.
-      {"UTF-8 lines and one 1251 line", q("/m/Ария.mp3//Песня\r\n").toUtf8() + "/m/\xc0.mp3//\xe1\r\n",
-       {{q("/m/Ария.mp3"), q("Песня")}, {q("/m/А.mp3"), q("б")}}, ListEncoding::Utf8,
-       q("/m/Ария.mp3//Песня\r\n/m/А.mp3//б\r\n").toUtf8()},
-      // A joined file brings its byte-order mark along, at the start of any line.
-      {"byte-order marks", "\xef\xbb\xbf/m/a//1\r\n\xef\xbb\xbf  /m/b//2\r\n",
-       {{q("/m/a"), q("1")}, {q("/m/b"), q("2")}}, ListEncoding::Utf8, "/m/a//1\r\n/m/b//2\r\n"},
-      // Lines that give no entry are not saved and do not decide the encoding.
-      {"UTF-8 comment in a 1251 list", q("заметка\r\n").toUtf8() + kCp1251,
-       {{q("C:\\Музыка\\a.mp3"), q("Песня ё")}, {q("/m/b.ogg"), q("Ария")}}, ListEncoding::Windows1251, kCp1251},
-      {"1251 with other line ends", "/m/\xc0//\xe1\n/m/b//c\r", {{q("/m/А"), q("б")}, {q("/m/b"), q("c")}},
-       ListEncoding::Windows1251, "/m/\xc0//\xe1\r\n/m/b//c\r\n"},
-  };
-  for (const EncodingCase& c : cases) {
+  for (const EncodingCase& c : kEncodingCases) {
     SCOPED_TRACE(c.name);
     const PlaylistEntries read = playlist_file::read(c.bytes);
     EXPECT_EQ(entriesOf(read), c.expected);
@@ -191,6 +194,51 @@ TEST(PlaylistFileEncoding, EachLineIsReadInItsOwnEncodingAndSavedBackInTheList) 
   const PlaylistEntries read = playlist_file::read("/m/a//" + high + "\r\n");
   EXPECT_EQ(read.encoding, ListEncoding::Windows1251);
   EXPECT_EQ(playlist_file::write(read.paths, read.descriptions, read.encoding), "/m/a//" + high + "\r\n");
+}
+
+// The stored bytes, row by row.
+std::vector<std::pair<QByteArray, QByteArray>> bytesOf(const EntryStore& store) {
+  std::vector<std::pair<QByteArray, QByteArray>> out;
+  for (int i = 0; i < store.count(); ++i)
+    out.emplace_back(store.utf8(i, EntryField::Path).toByteArray(), store.utf8(i, EntryField::Description).toByteArray());
+  return out;
+}
+
+// A list that is UTF-8 throughout goes into the store as it stands: what
+// storing read()'s entries gives, for every shape of line; any other list is left
+// to read().
+TEST(PlaylistFileRead, AUtf8ListGoesIntoTheStoreAsReadGivesIt) {
+  std::vector<QByteArray> inputs;
+  for (const LineCase& c : kLineCases)
+    for (const char* end : kLineEnds) {
+      inputs.push_back(QByteArray("a//1") + end + c.line + end + "b//2" + end);
+      inputs.push_back(QByteArray("a//1") + end + c.line);
+    }
+  for (const EncodingCase& c : kEncodingCases) inputs.push_back(c.bytes);
+  inputs.push_back(QByteArray("a//1\r\nb//2", 10) + QByteArray(1, '\0') + "tail\r\nc//3");
+  inputs.push_back(q("\ufeff \ufeff /m/Ария  //\ufeffПесня \r\n\ufeff").toUtf8());
+  QByteArray big;
+  for (int i = 0; i < 70000; ++i) big += q("/m/альбом %1/трек.mp3//Исполнитель - %1\r\n").arg(i).toUtf8();
+  inputs.push_back(big);
+
+  for (const QByteArray& bytes : inputs) {
+    SCOPED_TRACE(bytes.left(60).toStdString());
+    const PlaylistEntries read = playlist_file::read(bytes);
+    EntryStore store;
+    store.append({q("kept")}, {q("as it was")});
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(bytes);
+    const bool valid = !utf8.hasError();
+    ASSERT_EQ(playlist_file::readUtf8(bytes, store), valid);
+    EntryStore expected;
+    if (valid) {
+      expected.assign(read.paths, read.descriptions);
+      EXPECT_EQ(read.encoding, ListEncoding::Utf8);
+    } else {
+      expected.append({q("kept")}, {q("as it was")});
+    }
+    EXPECT_EQ(bytesOf(store), bytesOf(expected));
+  }
 }
 
 TEST(PlaylistFileEncoding, A1251ListStays1251WhileEveryCharacterFits) {
