@@ -8,7 +8,6 @@
 #include "app/main_window.h"
 #include "app/media_warm_up.h"
 #include "platform/error_guard.h"
-#include "platform/memory_release.h"
 #include "playlist/entry_dialog.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
@@ -17,11 +16,6 @@ namespace {
 // How long the start waits for the window system to put the main window on
 // the screen before it goes on all the same (a window manager may hold it back).
 constexpr int kExposureWaitMs = 500;
-
-// Building and first painting the windows frees much of what they took; the
-// C library would keep it. Given back once the first frames are out.
-constexpr int kReleaseAfterStartMs = 300;
-void releaseStartMemorySoon() { QTimer::singleShot(kReleaseAfterStartMs, [] { memory::releaseFreedMemory(); }); }
 
 // Runs `then` once, soon after `window` is first exposed, or after the wait.
 class FirstExposure : public QObject {
@@ -105,11 +99,7 @@ void QuorinApp::showMainWindow() {
   // The main window's show brings up the playlist window as well; while
   // start work waits, the playlist window comes after that work.
   Form1->show();
-  if (!startPending()) {
-    releaseStartMemorySoon();
-    return;
-  }
-  if (finishQueued_) return;
+  if (!startPending() || finishQueued_) return;
   finishQueued_ = true;
   new FirstExposure(Form1, Form1->windowHandle(), [this] { finishStart(); });
 }
@@ -120,5 +110,4 @@ void QuorinApp::finishStart() {
   for (const auto& step : work) services.errors.run(step);
   // What the main window's show held back: the playlist window, with its list.
   if (Form1 && Form1->isVisible()) services.errors.run([this] { Form1->FormShow(); });
-  releaseStartMemorySoon();
 }
