@@ -61,7 +61,6 @@ TAboutBox::TAboutBox(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
   ProgramIcon->setGeometry(8, 8, 65, 65);
   ProgramIcon->setScaledContents(true);
   ProgramIcon->setAttribute(Qt::WA_TranslucentBackground);
-  ProgramIcon->setPixmap(pictures::pixmap(pictures::Picture::Program, 155));
 
   ProductName = new QLabel(QStringLiteral("Mirtel Quorin - универсальный  проигрыватель со списком"), Panel1);
   ProductName->setObjectName(QStringLiteral("ProductName"));
@@ -101,6 +100,12 @@ TAboutBox::TAboutBox(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
 }
 
 TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::showEvent(QShowEvent* event) {
+  // Painted at the first show, not at the start: most runs never open the box.
+  if (ProgramIcon->pixmap().isNull()) ProgramIcon->setPixmap(pictures::pixmap(pictures::Picture::Program, 155));
+  QDialog::showEvent(event);
+}
 
 void TAboutBox::FormCreate() {
   Version->setText(QStringLiteral("Version 1.49 !"));

@@ -28,4 +28,7 @@ class TAboutBox : public QDialog {
   QLabel* Label4;  // web link
   QLabel* Label2;  // e-mail link
   QPushButton* Button1;  // "OK"
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };

@@ -8,6 +8,7 @@
 #include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
+#include <iterator>
 
 namespace pictures {
 namespace {
@@ -230,8 +231,23 @@ QPixmap render(Picture picture, int size, const QColor& ink) {
   return pm;
 }
 
-// Paints a button picture when it is drawn, in the palette of that moment,
-// so a change of the desktop's colours reaches the buttons too.
+// The sizes a picture that does not follow the palette offers (window and
+// tray icons): the desktop picks among them, as among an icon file's images.
+constexpr int kOfferedSizes[] = {16, 20, 24, 32, 48, 64};
+
+// The offered size a request for `side` is drawn at: the smallest that is
+// at least as big, else the biggest; a bigger one is scaled down.
+int offeredSizeFor(int side) {
+  for (int size : kOfferedSizes)
+    if (size >= side) return size;
+  return kOfferedSizes[std::size(kOfferedSizes) - 1];
+}
+
+// Paints a picture when it is drawn. Button pictures follow the palette of
+// that moment, so a change of the desktop's colours reaches the buttons too;
+// they are kept in the pixmap cache. Window and tray pictures come in the
+// offered sizes and are painted afresh when asked for, which is seldom (a
+// window's icon, a tray icon's change), so hidden tray icons hold no pixels.
 class PictureEngine : public QIconEngine {
  public:
   explicit PictureEngine(Picture picture) : picture_(picture) {}
@@ -242,8 +258,24 @@ class PictureEngine : public QIconEngine {
     pm.setDevicePixelRatio(ratio);
     painter->drawPixmap(rect, pm);
   }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    if (followsPalette(picture_)) return size;
+    const int side = qMin(offeredSizeFor(side_(size)), side_(size));
+    return QSize(side, side);
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    if (followsPalette(picture_)) return {};
+    QList<QSize> sizes;
+    for (int size : kOfferedSizes) sizes << QSize(size, size);
+    return sizes;
+  }
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
-    const int side = qMax(1, qMin(size.width(), size.height()));
+    const int side = side_(size);
+    if (!followsPalette(picture_)) {
+      QPixmap pm = render(picture_, offeredSizeFor(side), kDark);
+      if (pm.width() > side) pm = pm.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      return styled(pm, mode);
+    }
     const QColor ink = inkFor(picture_);
     const QString key = QStringLiteral("quorin-picture-%1-%2-%3-%4")
                             .arg(int(picture_))
@@ -252,27 +284,24 @@ class PictureEngine : public QIconEngine {
                             .arg(ink.rgba());
     QPixmap pm;
     if (QPixmapCache::find(key, &pm)) return pm;
-    pm = render(picture_, side, ink);
-    if (mode != QIcon::Normal && QApplication::style()) {
-      QStyleOption option;
-      option.palette = QGuiApplication::palette();
-      pm = QApplication::style()->generatedIconPixmap(mode, pm, &option);
-    }
+    pm = styled(render(picture_, side, ink), mode);
     QPixmapCache::insert(key, pm);
     return pm;
   }
 
  private:
+  static int side_(const QSize& size) { return qMax(1, qMin(size.width(), size.height())); }
+  static QPixmap styled(const QPixmap& pm, QIcon::Mode mode) {
+    if (mode == QIcon::Normal || !QApplication::style()) return pm;
+    QStyleOption option;
+    option.palette = QGuiApplication::palette();
+    return QApplication::style()->generatedIconPixmap(mode, pm, &option);
+  }
   Picture picture_;
 };
 }  // namespace
 
 QPixmap pixmap(Picture picture, int size) { return render(picture, size, inkFor(picture)); }
 
-QIcon icon(Picture picture) {
-  if (followsPalette(picture)) return QIcon(new PictureEngine(picture));
-  QIcon result;
-  for (int size : {16, 20, 24, 32, 48, 64}) result.addPixmap(pixmap(picture, size));
-  return result;
-}
+QIcon icon(Picture picture) { return QIcon(new PictureEngine(picture)); }
 }  // namespace pictures

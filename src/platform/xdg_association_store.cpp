@@ -1,6 +1,5 @@
 #include "platform/xdg_association_store.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +9,7 @@
 #include <QStandardPaths>
 
 #include "platform/errors.h"
+#include "platform/png_image.h"
 #include "platform/text_codec.h"
 #include "platform/whole_file_save.h"
 #include "platform/xdg_key_files.h"
@@ -192,15 +192,9 @@ void XdgAssociationStore::writeEntries(const QString& programPath) {
   // icon, the open command; then the default.
   saveFile(data + QStringLiteral("/mime/packages/mirtel-quorin.xml"), text::encodeFileText(mimePackageText()));
 
-  QByteArray png;
-  {
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (icon_) icon_().save(&buffer, "PNG");
-  }
   saveFile(data + QStringLiteral("/icons/hicolor/128x128/apps/") + QString::fromLatin1(kIconName) +
                QStringLiteral(".png"),
-           png);
+           icon_ ? png::encode(icon_().toImage()) : QByteArray());
 
   saveFile(data + QStringLiteral("/applications/") + QString::fromLatin1(kDesktopId),
            text::encodeFileText(desktopEntryText(programPath)));

@@ -86,7 +86,13 @@ TEST(XdgGlobs, TheHeaviestMatchingGlobWins) {
       "50:text/plain:*.txt\n"
       "60:text/x-readme:README*\n"
       "50:text/x-exact:Makefile:cs\n"
-      "90:text/x-cs:*.QRL:cs\n");
+      "90:text/x-cs:*.QRL:cs\n"
+      "55:text/x-man:*.[1-9]\n"
+      "55:text/x-backup:*~\n"
+      "45:text/x-core:core.?\n"
+      "45:text/x-not-digit:note.[!0-9]*\n"
+      "45:text/x-star:a*b*c\n"
+      "45:text/x-open:[ab\n");
   struct Case {
     const char* name;
     const char* type;  // empty: no match
@@ -100,6 +106,21 @@ TEST(XdgGlobs, TheHeaviestMatchingGlobWins) {
       {"makefile", ""},
       {"qrl", ""},
       {"a.txt.bak", ""},
+      {"ls.1", "text/x-man"},
+      {"LS.9", "text/x-man"},
+      {"ls.0", ""},
+      {"ls.12", ""},
+      {"notes.txt~", "text/x-backup"},
+      {"core.a", "text/x-core"},
+      {"core.", ""},
+      {"core.77", ""},
+      {"note.x1", "text/x-not-digit"},
+      {"NOTE.Y", "text/x-not-digit"},
+      {"note.1x", ""},
+      {"aXbYbZc", "text/x-star"},
+      {"abcx", ""},
+      {"[AB", "text/x-open"},
+      {"a", ""},
   };
   for (const Case& c : cases) {
     const auto match = xdg::matchGlobs(globs2, true, QString::fromLatin1(c.name));

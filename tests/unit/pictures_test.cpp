@@ -77,4 +77,24 @@ TEST(Pictures, ButtonPicturesReadOnLightAndDarkPalettes) {
   QApplication::setPalette(saved);
 }
 
+// Window and tray pictures are painted when asked for, yet look as an icon
+// made of the six sizes' images does, for any size a desktop asks.
+TEST(Pictures, WindowAndTrayPicturesMatchAnIconOfTheirSixSizes) {
+  for (Picture picture : {Picture::Program, Picture::TrayPlay, Picture::TrayPause, Picture::TrayStop,
+                          Picture::TrayNext}) {
+    QIcon images;
+    for (int size : {16, 20, 24, 32, 48, 64}) images.addPixmap(pictures::pixmap(picture, size));
+    const QIcon icon = pictures::icon(picture);
+    EXPECT_EQ(icon.availableSizes(), images.availableSizes()) << int(picture);
+    for (int side : {16, 22, 32, 40, 64, 128}) {
+      for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+        const QSize size(side, side);
+        EXPECT_EQ(icon.actualSize(size, mode), images.actualSize(size, mode)) << int(picture) << " at " << side;
+        EXPECT_EQ(icon.pixmap(size, mode).toImage(), images.pixmap(size, mode).toImage())
+            << int(picture) << " at " << side << ", mode " << int(mode);
+      }
+    }
+  }
+}
+
 }  // namespace

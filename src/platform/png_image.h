@@ -1,0 +1,12 @@
+#pragma once
+// A picture as PNG bytes, written without Qt's image writer: that one loads
+// every image-format plugin (SVG, JPEG, GIF ...) to ask whether one of them
+// writes PNG better, which costs a start that writes the program's icon.
+
+#include <QByteArray>
+#include <QImage>
+
+namespace png {
+// 8-bit RGBA, not interlaced; an empty array for a null image.
+QByteArray encode(const QImage& image);
+}  // namespace png

@@ -1,0 +1,34 @@
+// The program's icon is written as PNG by code of its own: what Qt reads back
+// is the same picture, pixel for pixel, translucent edges included.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "app/pictures.h"
+#include "platform/png_image.h"
+
+namespace {
+
+QImage straight(const QImage& image) { return image.convertToFormat(QImage::Format_RGBA8888); }
+
+TEST(PngImage, ReadsBackAsTheSamePicture) {
+  QImage small(3, 2, QImage::Format_ARGB32);
+  small.setPixel(0, 0, qRgba(255, 0, 0, 255));
+  small.setPixel(1, 0, qRgba(0, 255, 0, 128));
+  small.setPixel(2, 0, qRgba(0, 0, 255, 0));
+  small.setPixel(0, 1, qRgba(10, 20, 30, 40));
+  small.setPixel(1, 1, qRgba(255, 255, 255, 255));
+  small.setPixel(2, 1, qRgba(0, 0, 0, 1));
+  const QImage program = pictures::pixmap(pictures::Picture::Program, 128).toImage();
+  for (const QImage& picture : {small, program}) {
+    const QByteArray bytes = png::encode(picture);
+    ASSERT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+    QImage read;
+    ASSERT_TRUE(read.loadFromData(bytes, "PNG"));
+    EXPECT_EQ(straight(read), straight(picture)) << picture.width() << " px";
+  }
+  EXPECT_TRUE(png::encode(QImage()).isEmpty());
+}
+
+}  // namespace
