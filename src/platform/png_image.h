@@ -1,5 +1,5 @@
 #pragma once
-// A picture as PNG bytes, written without Qt's image writer: that one loads
+// A picture as PNG bytes, written through libpng instead of Qt's image writer: that one loads
 // every image-format plugin (SVG, JPEG, GIF ...) to ask whether one of them
 // writes PNG better, which costs a start that writes the program's icon.
 

@@ -1,8 +1,9 @@
-// The program's icon is written as PNG by code of its own: what Qt reads back
+// The program's icon is written as PNG through libpng: what Qt reads back
 // is the same picture, pixel for pixel, translucent edges included.
 
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
 #include <QImage>
 
 #include "app/pictures.h"
@@ -10,7 +11,12 @@
 
 namespace {
 
-QImage straight(const QImage& image) { return image.convertToFormat(QImage::Format_RGBA8888); }
+// Pixels alone: libpng marks the file as sRGB, which Qt keeps as the image's colour space.
+QImage straight(const QImage& image) {
+  QImage pixels = image.convertToFormat(QImage::Format_RGBA8888);
+  pixels.setColorSpace(QColorSpace());
+  return pixels;
+}
 
 TEST(PngImage, ReadsBackAsTheSamePicture) {
   QImage small(3, 2, QImage::Format_ARGB32);
