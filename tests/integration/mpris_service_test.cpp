@@ -31,6 +31,36 @@ constexpr int kWaitMs = 20000;
 // playerctl exits before the service has run the command from its event loop.
 void processPending() { QCoreApplication::processEvents(); }
 
+// playerctl --follow prints the status at once and again at every
+// PropertiesChanged that carries it.
+class StatusFollower {
+ public:
+  explicit StatusFollower(const QProcessEnvironment& environment) {
+    process_.setProcessEnvironment(environment);
+    process_.start(QStringLiteral("playerctl"),
+                   {QStringLiteral("--player=quorin"), QStringLiteral("--follow"), QStringLiteral("status")});
+  }
+  ~StatusFollower() {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+  bool started() { return process_.waitForStarted(5000); }
+  void waitFor(const QString& line) {
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          seen_ += QString::fromUtf8(process_.readAllStandardOutput());
+          return seen_.split(QLatin1Char('\n')).contains(line);
+        },
+        kWaitMs))
+        << "never saw " << line.toStdString() << " in " << seen_.toStdString();
+    seen_.clear();
+  }
+
+ private:
+  QProcess process_;
+  QString seen_;
+};
+
 class MprisServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -243,24 +273,9 @@ TEST_F(MprisServiceTest, MetadataDescribesTheEntryInPlay) {
 }
 
 TEST_F(MprisServiceTest, ChangesReachAListener) {
-  // playerctl --follow prints the status at once and again at every
-  // PropertiesChanged that carries it.
-  QProcess follower;
-  follower.setProcessEnvironment(bus.environment());
-  follower.start(QStringLiteral("playerctl"),
-                 {QStringLiteral("--player=quorin"), QStringLiteral("--follow"), QStringLiteral("status")});
-  ASSERT_TRUE(follower.waitForStarted(5000));
-  QString seen;
-  auto waitFor = [&](const QString& line) {
-    EXPECT_TRUE(waitUntil(
-        [&] {
-          seen += QString::fromUtf8(follower.readAllStandardOutput());
-          return seen.split(QLatin1Char('\n')).contains(line);
-        },
-        kWaitMs))
-        << "never saw " << line.toStdString() << " in " << seen.toStdString();
-    seen.clear();
-  };
+  StatusFollower follower(bus.environment());
+  ASSERT_TRUE(follower.started());
+  auto waitFor = [&](const QString& line) { follower.waitFor(line); };
   waitFor(QStringLiteral("Stopped"));
 
   command({QStringLiteral("play")});
@@ -271,27 +286,12 @@ TEST_F(MprisServiceTest, ChangesReachAListener) {
   f()->SpeedButton10->click();
   waitFor(QStringLiteral("Stopped"));
 
-  follower.kill();
-  follower.waitForFinished(5000);
 }
 
 TEST_F(MprisServiceTest, ChangesFromEveryPlaceThatDrivesThePlayerArePublished) {
-  QProcess follower;
-  follower.setProcessEnvironment(bus.environment());
-  follower.start(QStringLiteral("playerctl"),
-                 {QStringLiteral("--player=quorin"), QStringLiteral("--follow"), QStringLiteral("status")});
-  ASSERT_TRUE(follower.waitForStarted(5000));
-  QString seen;
-  auto waitFor = [&](const QString& line) {
-    EXPECT_TRUE(waitUntil(
-        [&] {
-          seen += QString::fromUtf8(follower.readAllStandardOutput());
-          return seen.split(QLatin1Char('\n')).contains(line);
-        },
-        kWaitMs))
-        << "never saw " << line.toStdString() << " in " << seen.toStdString();
-    seen.clear();
-  };
+  StatusFollower follower(bus.environment());
+  ASSERT_TRUE(follower.started());
+  auto waitFor = [&](const QString& line) { follower.waitFor(line); };
   waitFor(QStringLiteral("Stopped"));
 
   QTest::keyClick(f()->TrackBar2, Qt::Key_Return);  // play from the keyboard
@@ -307,8 +307,6 @@ TEST_F(MprisServiceTest, ChangesFromEveryPlaceThatDrivesThePlayerArePublished) {
   waitFor(QStringLiteral("Stopped"));
   EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp);
 
-  follower.kill();
-  follower.waitForFinished(5000);
 }
 
 TEST_F(MprisServiceTest, ErrorsOfACommandGoToTheErrorBoxAndTheCallIsAnswered) {
