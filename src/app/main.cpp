@@ -8,8 +8,10 @@
 #include "app/mpris_service.h"
 #include "app/production_services.h"
 #include "app/quorin_app.h"
+#include "app/start_mode.h"
 #include "platform/error_guard.h"
 #include "platform/font_substitutes.h"
+#include "platform/on_demand_library.h"
 
 int main(int argc, char** argv) {
   // Answered before any display is opened, so they work from any shell.
@@ -26,6 +28,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
 
   GuardedApplication application(argc, argv);
+  // A media file plays at once: libmpv's few hundred libraries load beside
+  // the making of the windows, piece by piece, so the windows' own plugins
+  // never wait long for the loader. Not earlier: the application object
+  // opens the window system's plugin, one long hold of the loader. Should a
+  // running player take the file instead, the load stops at its next library.
+  if (argc > 1 && start_mode::forArgument(QString::fromLocal8Bit(argv[1])) == StartMode::Media)
+    startLoadingMediaLibraries();
   QApplication::setApplicationName(QStringLiteral("quorin"));
   QApplication::setQuitOnLastWindowClosed(false);
   // libmpv needs the C numeric locale; Qt has set the locale by now.
@@ -45,6 +54,7 @@ int main(int argc, char** argv) {
     quorin.endRun = [] { QCoreApplication::exit(0); };
     if (!quorin.createWindows()) {  // handed over to the running instance
       application.setErrorReport(nullptr);
+      finishMediaLibraryLoad(/*abandon=*/true);
       return 0;
     }
     quorin.showMainWindow();
@@ -53,5 +63,6 @@ int main(int argc, char** argv) {
     result = QApplication::exec();
   }
   application.setErrorReport(nullptr);
+  finishMediaLibraryLoad(/*abandon=*/false);
   return result;
 }

@@ -85,8 +85,8 @@ bool QuorinApp::createWindows() {
 
   if (services.prepareMedia) {
     // A media file named on the command line plays at once: its libraries
-    // load behind the first window's show, piece by piece, so the window's
-    // own libraries never wait long for them.
+    // are loading since the application object was made; the device gets
+    // ready once libmpv is in.
     if (Form1->StartMode == StartMode::Media) services.prepareMedia();
     else prepareMediaWhenPlayIsLikely(*this, services.prepareMedia);
   }

@@ -155,9 +155,13 @@ std::vector<std::string> dependenciesInLoadOrder(const char* soname) {
   return walk.order();
 }
 
-void openDependenciesOneByOne(const char* soname) {
+bool openDependenciesOneByOne(const char* soname, const std::function<bool()>& stop) {
   std::vector<std::string> order = dependenciesInLoadOrder(soname);
   if (!order.empty()) order.pop_back();  // the library itself: its caller opens it
   // Handles stay open for the run, as the library's own dlopen would keep them.
-  for (const std::string& path : order) ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  for (const std::string& path : order) {
+    if (stop && stop()) return false;
+    ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  return true;
 }

@@ -1,17 +1,24 @@
 #include "platform/on_demand_library.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
+#include <atomic>
+#include <condition_variable>
 #include <dlfcn.h>
+#include <thread>
 
 #include "platform/library_dependencies.h"
+
+namespace {
+// Set when the run ends before the load is done: the load stops between two libraries.
+std::atomic<bool> abandoned{false};
+}  // namespace
 
 bool OnDemandLibrary::load() {
   std::call_once(opened_, [this] {
     // Piece by piece, so a window being made meanwhile never waits long for
     // a library of its own; a thread that needs the library meanwhile waits here.
-    openDependenciesOneByOne(soname_);
-    handle_ = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
+    if (openDependenciesOneByOne(soname_, [] { return abandoned.load(); }))
+      handle_ = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
   });
   return handle_ != nullptr;
 }
@@ -31,13 +38,69 @@ OnDemandLibrary& fluidSynthLibrary() {
   return library;
 }
 
+namespace {
+// The one load of a run, on a thread of its own, which may start before the
+// application object exists.
+class MediaLoad {
+ public:
+  void start() {
+    std::lock_guard lock(mutex_);
+    if (started_) return;
+    started_ = true;
+    std::thread([this] { run(); }).detach();
+  }
+  void whenMpvIsIn(std::function<void()> loaded) {
+    std::lock_guard lock(mutex_);
+    if (!loaded) return;
+    if (mpvIn_) post(std::move(loaded));
+    else pending_.push_back(std::move(loaded));
+  }
+  void waitUntilDone() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !started_ || done_; });
+  }
+
+ private:
+  void run() {
+    mpvLibrary().load();
+    {
+      std::lock_guard lock(mutex_);
+      mpvIn_ = true;
+      for (auto& loaded : pending_) post(std::move(loaded));
+      pending_.clear();
+    }
+    // MIDI is rarer: FluidSynth comes after, off an mp3's way to its first sound.
+    fluidSynthLibrary().load();
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    changed_.notify_all();
+  }
+  // `loaded` was handed in on the main thread, so the application exists.
+  static void post(std::function<void()> loaded) {
+    if (QCoreApplication* application = QCoreApplication::instance())
+      QMetaObject::invokeMethod(application, std::move(loaded), Qt::QueuedConnection);
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool started_ = false, mpvIn_ = false, done_ = false;
+  std::vector<std::function<void()>> pending_;
+};
+
+MediaLoad& mediaLoad() {
+  static MediaLoad* load = new MediaLoad;  // its thread may outlive static destruction
+  return *load;
+}
+}  // namespace
+
+void startLoadingMediaLibraries() { mediaLoad().start(); }
+
 void preloadMediaLibraries(std::function<void()> loaded) {
-  static std::once_flag started;
-  std::call_once(started, [&loaded] {
-    QThreadPool::globalInstance()->start([loaded = std::move(loaded)] {
-      mpvLibrary().load();
-      fluidSynthLibrary().load();
-      if (loaded) QMetaObject::invokeMethod(QCoreApplication::instance(), loaded, Qt::QueuedConnection);
-    });
-  });
+  mediaLoad().whenMpvIsIn(std::move(loaded));
+  mediaLoad().start();
+}
+
+void finishMediaLibraryLoad(bool abandon) {
+  if (abandon) abandoned = true;
+  mediaLoad().waitUntilDone();
 }

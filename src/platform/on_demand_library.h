@@ -23,10 +23,16 @@ class OnDemandLibrary {
 
 OnDemandLibrary& mpvLibrary();
 OnDemandLibrary& fluidSynthLibrary();
-// Opens both on a worker thread, so the first play finds them loaded; the
-// program calls it when playing becomes likely. `loaded` then runs on the
-// main thread, once, with both open.
+// Opens both on a thread of their own, libmpv first, so the first play finds
+// them loaded; the program calls it when playing becomes likely. `loaded`
+// then runs on the main thread, once, as soon as libmpv is open.
 void preloadMediaLibraries(std::function<void()> loaded = nullptr);
+// The same load, begun before the application object exists (a media file
+// named on the command line); preloadMediaLibraries hands in `loaded` later.
+void startLoadingMediaLibraries();
+// Waits for a load that was begun, before the program ends; `abandon` stops
+// it at the next library (a start that handed its file over plays nothing).
+void finishMediaLibraryLoad(bool abandon);
 
 // Defines `name` with the library's own signature as a call through to the
 // library; `fallback` is returned when the library cannot be loaded.
