@@ -5,19 +5,32 @@
 #include <condition_variable>
 #include <dlfcn.h>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/library_dependencies.h"
 
 namespace {
 // Set when the run ends before the load is done: the load stops between two libraries.
 std::atomic<bool> abandoned{false};
+// Set while the windows are made beside the load. The loader's lock is not
+// fair: a thread that asks for it while another opens library after library
+// can wait for the whole load (the main thread's first regular expression
+// registers a thread-local destructor, which takes it). A short pause
+// between two libraries lets such a thread in.
+std::atomic<bool> yielding{false};
+constexpr useconds_t kYieldUs = 50;
+
+bool betweenTwoLibraries() {
+  if (yielding) ::usleep(kYieldUs);
+  return abandoned;
+}
 }  // namespace
 
 bool OnDemandLibrary::load() {
   std::call_once(opened_, [this] {
     // Piece by piece, so a window being made meanwhile never waits long for
     // a library of its own; a thread that needs the library meanwhile waits here.
-    if (openDependenciesOneByOne(soname_, [] { return abandoned.load(); }))
+    if (openDependenciesOneByOne(soname_, betweenTwoLibraries))
       handle_ = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
   });
   return handle_ != nullptr;
@@ -93,9 +106,13 @@ MediaLoad& mediaLoad() {
 }
 }  // namespace
 
-void startLoadingMediaLibraries() { mediaLoad().start(); }
+void startLoadingMediaLibraries() {
+  yielding = true;
+  mediaLoad().start();
+}
 
 void preloadMediaLibraries(std::function<void()> loaded) {
+  yielding = false;  // the windows are made: now the user waits for the load
   mediaLoad().whenMpvIsIn(std::move(loaded));
   mediaLoad().start();
 }

@@ -27,8 +27,10 @@ OnDemandLibrary& fluidSynthLibrary();
 // them loaded; the program calls it when playing becomes likely. `loaded`
 // then runs on the main thread, once, as soon as libmpv is open.
 void preloadMediaLibraries(std::function<void()> loaded = nullptr);
-// The same load, begun before the application object exists (a media file
-// named on the command line); preloadMediaLibraries hands in `loaded` later.
+// The same load, begun while the windows are still to be made (a media file
+// named on the command line), pausing briefly between two libraries so the
+// windows' own use of the loader is not held up; preloadMediaLibraries hands
+// in `loaded` later and ends the pauses.
 void startLoadingMediaLibraries();
 // Waits for a load that was begun, before the program ends; `abandon` stops
 // it at the next library (a start that handed its file over plays nothing).
