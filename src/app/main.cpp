@@ -8,7 +8,6 @@
 #include "app/mpris_service.h"
 #include "app/production_services.h"
 #include "app/quorin_app.h"
-#include "app/start_mode.h"
 #include "platform/error_guard.h"
 #include "platform/font_substitutes.h"
 #include "platform/on_demand_library.h"
@@ -28,13 +27,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
 
   GuardedApplication application(argc, argv);
-  // A media file plays at once: libmpv's few hundred libraries load beside
-  // the making of the windows, piece by piece, so the windows' own plugins
-  // never wait long for the loader. Not earlier: the application object
-  // opens the window system's plugin, one long hold of the loader. Should a
-  // running player take the file instead, the load stops at its next library.
-  if (argc > 1 && start_mode::forArgument(QString::fromLocal8Bit(argv[1])) == StartMode::Media)
-    startLoadingMediaLibraries();
   QApplication::setApplicationName(QStringLiteral("quorin"));
   QApplication::setQuitOnLastWindowClosed(false);
   // libmpv needs the C numeric locale; Qt has set the locale by now.
@@ -52,9 +44,12 @@ int main(int argc, char** argv) {
     QuorinApp quorin(production.services(), arguments);
     // exit(), not quit(): quit() would ask every window to close once more.
     quorin.endRun = [] { QCoreApplication::exit(0); };
-    if (!quorin.createWindows()) {  // handed over to the running instance
+    // A media argument's libraries load beside the making of the windows.
+    setMediaLoadYielding(true);
+    const bool first = quorin.createWindows();
+    setMediaLoadYielding(false);
+    if (!first) {  // handed over to the running instance
       application.setErrorReport(nullptr);
-      finishMediaLibraryLoad(/*abandon=*/true);
       return 0;
     }
     quorin.showMainWindow();
@@ -63,6 +58,8 @@ int main(int argc, char** argv) {
     result = QApplication::exec();
   }
   application.setErrorReport(nullptr);
-  finishMediaLibraryLoad(/*abandon=*/false);
+  // Quit while the media libraries still load: no thread may open libraries
+  // while the program ends.
+  stopMediaLibraryLoad();
   return result;
 }

@@ -10,7 +10,7 @@
 #include "platform/library_dependencies.h"
 
 namespace {
-// Set when the run ends before the load is done: the load stops between two libraries.
+// Set as the run ends: a load still running stops between two libraries.
 std::atomic<bool> abandoned{false};
 // Set while the windows are made beside the load. The loader's lock is not
 // fair: a thread that asks for it while another opens library after library
@@ -52,8 +52,7 @@ OnDemandLibrary& fluidSynthLibrary() {
 }
 
 namespace {
-// The one load of a run, on a thread of its own, which may start before the
-// application object exists.
+// The one load of a run, on a thread of its own.
 class MediaLoad {
  public:
   void start() {
@@ -88,7 +87,6 @@ class MediaLoad {
     done_ = true;
     changed_.notify_all();
   }
-  // `loaded` was handed in on the main thread, so the application exists.
   static void post(std::function<void()> loaded) {
     if (QCoreApplication* application = QCoreApplication::instance())
       QMetaObject::invokeMethod(application, std::move(loaded), Qt::QueuedConnection);
@@ -106,18 +104,14 @@ MediaLoad& mediaLoad() {
 }
 }  // namespace
 
-void startLoadingMediaLibraries() {
-  yielding = true;
-  mediaLoad().start();
-}
+void setMediaLoadYielding(bool on) { yielding = on; }
 
 void preloadMediaLibraries(std::function<void()> loaded) {
-  yielding = false;  // the windows are made: now the user waits for the load
   mediaLoad().whenMpvIsIn(std::move(loaded));
   mediaLoad().start();
 }
 
-void finishMediaLibraryLoad(bool abandon) {
-  if (abandon) abandoned = true;
+void stopMediaLibraryLoad() {
+  abandoned = true;
   mediaLoad().waitUntilDone();
 }

@@ -27,14 +27,12 @@ OnDemandLibrary& fluidSynthLibrary();
 // them loaded; the program calls it when playing becomes likely. `loaded`
 // then runs on the main thread, once, as soon as libmpv is open.
 void preloadMediaLibraries(std::function<void()> loaded = nullptr);
-// The same load, begun while the windows are still to be made (a media file
-// named on the command line), pausing briefly between two libraries so the
-// windows' own use of the loader is not held up; preloadMediaLibraries hands
-// in `loaded` later and ends the pauses.
-void startLoadingMediaLibraries();
-// Waits for a load that was begun, before the program ends; `abandon` stops
-// it at the next library (a start that handed its file over plays nothing).
-void finishMediaLibraryLoad(bool abandon);
+// While on, the load pauses 50 us between two libraries: the windows are
+// being made beside it and need the loader now and then.
+void setMediaLoadYielding(bool on);
+// Stops a load still running at its next library and waits for it; the
+// program calls it as it ends.
+void stopMediaLibraryLoad();
 
 // Defines `name` with the library's own signature as a call through to the
 // library; `fallback` is returned when the library cannot be loaded.

@@ -47,7 +47,7 @@ TEST(LibraryDependencies, ALibraryThatIsNotThereOpensNothing) {
   EXPECT_TRUE(openDependenciesOneByOne("libquorin-not-there.so.9"));
 }
 
-// A start that hands its file over stops the load it began.
+// A run that ends while the libraries load stops the load at its next library.
 TEST(LibraryDependencies, AStopBetweenTwoLibrariesLeavesTheRestUnopened) {
   const std::vector<std::string> order = dependenciesInLoadOrder(QUORIN_FLUIDSYNTH_SONAME);
   if (order.size() < 4) GTEST_SKIP() << "too few of FluidSynth's libraries are left to open";
