@@ -3,13 +3,22 @@
 // click, once the program has settled with its list on the screen: with the
 // pointer arriving with the click, and arriving 300 ms before it, as a hand
 // does. Needs the test desktop and sound (scripts/with-test-services).
+// QUORIN_PROGRAM names another build of the program to measure beside this one.
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+
 #include "bench_support.h"
 #include "program_probe.h"
+#include "support/sink_recording.h"
 
 namespace {
+
+QString program() {
+  const QString chosen = qEnvironmentVariable("QUORIN_PROGRAM");
+  return chosen.isEmpty() ? QStringLiteral(QUORIN_BINARY) : chosen;
+}
 
 QString tone(const probe::Home& home) {
   const QString path = home.dir.filePath(QStringLiteral("tone.mp3"));
@@ -20,41 +29,85 @@ QString tone(const probe::Home& home) {
   return path;
 }
 
-QProcessEnvironment playingInto(const probe::Home& home, const probe::SoundAtSink& sink) {
+QProcessEnvironment playingInto(const probe::Home& home, const PrivateSink& sink) {
   QProcessEnvironment env = home.env;
   env.insert(QStringLiteral("QUORIN_AO"), QStringLiteral("pulse"));
   env.insert(QStringLiteral("PULSE_SINK"), sink.name());
   return env;
 }
 
+// The recording of a sink on the benchmark's clock. The sink runs in real
+// time (the recording keeps zeros playing into it), so a window's time is
+// that of a mark, a moment at which the recording grew, plus 10 ms a window.
+// Both ends of a measurement come through the same recording path, so its
+// own latency is in every figure alike, as in the shared harness.
+class HeardAt {
+ public:
+  explicit HeardAt(const QElapsedTimer& clock) : clock_(clock) {}
+  bool start(const QString& sink) { return recording_.start(sink) && mark(); }
+  // Marks the moment new windows arrive; called just before what is timed.
+  bool mark() {
+    const int before = recording_.windows();
+    QDeadlineTimer deadline(10000);
+    while (recording_.windows() == before && !deadline.hasExpired()) QThread::usleep(200);
+    markMs_ = clock_.nsecsElapsed() / 1e6;
+    markWindow_ = recording_.windows();
+    return !deadline.hasExpired();
+  }
+  // The time of the first window of sound after the mark.
+  std::optional<double> waitForSound(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+      const std::vector<bool> sound = recording_.soundWindows();
+      for (int w = markWindow_; w < int(sound.size()); ++w)
+        if (sound[w]) return markMs_ + double(w - markWindow_) * SinkRecording::kWindowMs;
+      QThread::msleep(5);
+    }
+    return std::nullopt;
+  }
+  void stop() { recording_.stop(); }
+
+ private:
+  const QElapsedTimer& clock_;
+  SinkRecording recording_;
+  double markMs_ = 0;
+  int markWindow_ = 0;
+};
+
+double nowMs(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
+
 void BM_MediaArgumentToFirstSound(benchmark::State& state) {
   probe::Home home;
-  probe::SoundAtSink sink;
+  PrivateSink sink;
+  QElapsedTimer clock;
+  clock.start();
   const QString song = tone(home);
   double windowMs = 0;
   for (auto _ : state) {
-    if (!sink.start()) {
-      state.SkipWithError("parecord records nothing");
+    HeardAt heard(clock);
+    if (!sink.loaded() || !heard.start(sink.name())) {
+      state.SkipWithError("the sink records nothing");
       break;
     }
-    QProcess program;
-    program.setProcessEnvironment(playingInto(home, sink));
-    const double started = sink.nowMs();
-    program.start(QStringLiteral(QUORIN_BINARY), {song});
-    program.waitForStarted();
+    QProcess quorin;
+    quorin.setProcessEnvironment(playingInto(home, sink));
+    heard.mark();
+    const double started = nowMs(clock);
+    quorin.start(program(), {song});
+    quorin.waitForStarted();
     QDeadlineTimer deadline(20000);
-    while (probe::window(program.processId(), QStringLiteral("Mirtel Quorin")).isEmpty() && !deadline.hasExpired()) {
+    while (probe::window(quorin.processId(), QStringLiteral("Mirtel Quorin")).isEmpty() && !deadline.hasExpired()) {
     }
-    windowMs += sink.nowMs() - started;
-    const std::optional<double> heard = sink.waitForSound(20000);
-    program.kill();
-    program.waitForFinished();
-    sink.stop();
-    if (!heard) {
+    windowMs += nowMs(clock) - started;
+    const std::optional<double> first = heard.waitForSound(20000);
+    quorin.kill();
+    quorin.waitForFinished();
+    heard.stop();
+    if (!first) {
       state.SkipWithError("no sound reached the sink");
       break;
     }
-    state.SetIterationTime((*heard - started) / 1000.0);
+    state.SetIterationTime((*first - started) / 1000.0);
   }
   state.counters["window_ms"] = benchmark::Counter(windowMs, benchmark::Counter::kAvgIterations);
 }
@@ -64,22 +117,25 @@ BENCHMARK(BM_MediaArgumentToFirstSound)->UseManualTime()->Iterations(5)->Repetit
 // range(0): milliseconds between the pointer reaching play and the click.
 void BM_ClickPlayToFirstSound(benchmark::State& state) {
   probe::Home home;
-  probe::SoundAtSink sink;
+  PrivateSink sink;
+  QElapsedTimer clock;
+  clock.start();
   const QString list = home.dir.filePath(QStringLiteral("one.qrl"));
   QFile file(list);
   file.open(QIODevice::WriteOnly);
   file.write((tone(home) + QStringLiteral("//Tone\r\n")).toUtf8());
   file.close();
   for (auto _ : state) {
-    if (!sink.start()) {
-      state.SkipWithError("parecord records nothing");
+    HeardAt heard(clock);
+    if (!sink.loaded() || !heard.start(sink.name())) {
+      state.SkipWithError("the sink records nothing");
       break;
     }
-    QProcess program;
-    program.setProcessEnvironment(playingInto(home, sink));
-    program.start(QStringLiteral(QUORIN_BINARY), {list});
-    program.waitForStarted();
-    const qint64 pid = program.processId();
+    QProcess quorin;
+    quorin.setProcessEnvironment(playingInto(home, sink));
+    quorin.start(program(), {list});
+    quorin.waitForStarted();
+    const qint64 pid = quorin.processId();
     QDeadlineTimer deadline(20000);
     QString main;
     while ((main = probe::window(pid, QStringLiteral("Mirtel Quorin"))).isEmpty() && !deadline.hasExpired()) {
@@ -101,25 +157,27 @@ void BM_ClickPlayToFirstSound(benchmark::State& state) {
     const QStringList click{QStringLiteral("click"), QStringLiteral("1")};
     double clicked = 0;
     if (state.range(0) == 0) {
-      clicked = sink.nowMs();
+      heard.mark();
+      clicked = nowMs(clock);
       probe::run(QStringLiteral("xdotool"), onPlay + click);
     } else {
       probe::run(QStringLiteral("xdotool"), onPlay);
       QThread::msleep(unsigned(state.range(0)));
-      clicked = sink.nowMs();
+      heard.mark();
+      clicked = nowMs(clock);
       probe::run(QStringLiteral("xdotool"), click);
     }
-    const std::optional<double> heard = sink.waitForSound(20000);
-    program.kill();
-    program.waitForFinished();
-    sink.stop();
+    const std::optional<double> first = heard.waitForSound(20000);
+    quorin.kill();
+    quorin.waitForFinished();
+    heard.stop();
     // Away from where the next window will be.
     probe::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
-    if (!heard) {
+    if (!first) {
       state.SkipWithError("no sound reached the sink");
       break;
     }
-    state.SetIterationTime((*heard - clicked) / 1000.0);
+    state.SetIterationTime((*first - clicked) / 1000.0);
   }
 }
 BENCHMARK(BM_ClickPlayToFirstSound)->Arg(0)->Arg(300)->UseManualTime()->Iterations(5)->Repetitions(3)

@@ -1,7 +1,7 @@
 #pragma once
 // What the start benchmarks read from outside the real program: its windows
-// (xdotool), its memory (/proc), whether it has settled, and the sound it
-// plays into a null sink of the benchmark's own (pactl, parecord).
+// (xdotool), its memory (/proc) and whether it has settled. The sound it
+// plays is recorded with the tests' SinkRecording.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,8 +12,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <cstdlib>
-#include <optional>
 
 namespace probe {
 
@@ -102,68 +100,6 @@ struct Home {
       file.write(QStringLiteral("/home/user/music/album %1/track.mp3//Artist - Song %1\r\n").arg(i).toUtf8());
     return path;
   }
-};
-
-// A null sink of this benchmark's own, its monitor recorded from construction
-// on; each block of samples is stamped with the time it arrived.
-class SoundAtSink {
- public:
-  static constexpr int kRate = 44100;
-  SoundAtSink() : name_(QStringLiteral("quorin_bench_%1").arg(QCoreApplication::applicationPid())) {
-    module_ = run(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                                            QStringLiteral("sink_name=") + name_, QStringLiteral("rate=%1").arg(kRate)});
-    clock_.start();
-    QObject::connect(&record_, &QProcess::readyReadStandardOutput, [this] { take(); });
-  }
-  ~SoundAtSink() {
-    stop();
-    if (!module_.isEmpty()) run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
-  }
-  const QString& name() const { return name_; }
-
-  // Starts recording; true once samples flow.
-  bool start() {
-    frames_ = 0;
-    loudAt_.reset();
-    record_.start(QStringLiteral("parecord"),
-                  {QStringLiteral("--raw"), QStringLiteral("--latency-msec=20"),
-                   QStringLiteral("--device=") + name_ + QStringLiteral(".monitor"), QStringLiteral("--format=s16le"),
-                   QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=1")});
-    if (!record_.waitForStarted(10000)) return false;
-    QDeadlineTimer deadline(10000);
-    while (frames_ == 0 && !deadline.hasExpired()) record_.waitForReadyRead(100);
-    return frames_ > 0;
-  }
-  void stop() {
-    if (record_.state() == QProcess::NotRunning) return;
-    record_.terminate();
-    if (!record_.waitForFinished(5000)) record_.kill();
-    record_.waitForFinished(2000);
-  }
-  // Milliseconds on this object's clock at which the first loud sample played.
-  std::optional<double> waitForSound(int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!loudAt_ && !deadline.hasExpired()) record_.waitForReadyRead(50);
-    return loudAt_;
-  }
-  double nowMs() const { return clock_.nsecsElapsed() / 1e6; }
-
- private:
-  void take() {
-    const double arrived = nowMs();
-    const QByteArray block = record_.readAllStandardOutput();
-    const auto* samples = reinterpret_cast<const int16_t*>(block.constData());
-    const qsizetype count = block.size() / 2;
-    for (qsizetype i = 0; i < count && !loudAt_; ++i)
-      if (std::abs(int(samples[i])) > 328)  // 1 % of full scale
-        loudAt_ = arrived - double(count - i) * 1000.0 / kRate;
-    frames_ += count;
-  }
-  QString name_, module_;
-  QProcess record_;
-  QElapsedTimer clock_;
-  qint64 frames_ = 0;
-  std::optional<double> loudAt_;
 };
 
 }  // namespace probe

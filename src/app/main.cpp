@@ -10,6 +10,7 @@
 #include "app/quorin_app.h"
 #include "platform/error_guard.h"
 #include "platform/font_substitutes.h"
+#include "platform/on_demand_library.h"
 
 int main(int argc, char** argv) {
   // Answered before any display is opened, so they work from any shell.
@@ -43,7 +44,11 @@ int main(int argc, char** argv) {
     QuorinApp quorin(production.services(), arguments);
     // exit(), not quit(): quit() would ask every window to close once more.
     quorin.endRun = [] { QCoreApplication::exit(0); };
-    if (!quorin.createWindows()) {  // handed over to the running instance
+    // A media argument's libraries load beside the making of the windows.
+    setMediaLoadYielding(true);
+    const bool first = quorin.createWindows();
+    setMediaLoadYielding(false);
+    if (!first) {  // handed over to the running instance
       application.setErrorReport(nullptr);
       return 0;
     }
@@ -53,5 +58,8 @@ int main(int argc, char** argv) {
     result = QApplication::exec();
   }
   application.setErrorReport(nullptr);
+  // Quit while the media libraries still load: no thread may open libraries
+  // while the program ends.
+  stopMediaLibraryLoad();
   return result;
 }

@@ -4,6 +4,7 @@
 // a library (the window system's plugins, the sound mixer's) waits that long.
 // Opened one at a time, dependencies first, each step holds the lock briefly.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,6 @@ std::vector<std::string> dependenciesInLoadOrder(const char* soname);
 
 // Opens the libraries `soname` needs, one by one, dependencies first, as the
 // loader would find them. What cannot be found is left to the library's own
-// dlopen, which loads whatever is still missing.
-void openDependenciesOneByOne(const char* soname);
+// dlopen, which loads whatever is still missing. False when `stop` said so
+// between two of them (the rest is then left unopened).
+bool openDependenciesOneByOne(const char* soname, const std::function<bool()>& stop = nullptr);

@@ -27,6 +27,12 @@ OnDemandLibrary& fluidSynthLibrary();
 // program calls it when playing becomes likely. `loaded` then runs on the
 // main thread, once, with it open. FluidSynth opens with the first MIDI file.
 void preloadMediaLibraries(std::function<void()> loaded = nullptr);
+// While on, the load pauses 50 us between two libraries: the windows are
+// being made beside it and need the loader now and then.
+void setMediaLoadYielding(bool on);
+// Stops a load still running at its next library and waits for it; the
+// program calls it as it ends.
+void stopMediaLibraryLoad();
 
 // Defines `name` with the library's own signature as a call through to the
 // library; `fallback` is returned when the library cannot be loaded.

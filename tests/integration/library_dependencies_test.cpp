@@ -44,5 +44,17 @@ TEST(LibraryDependencies, TheMediaLibrarysDependenciesOpenFirstAndTheLibraryItse
 
 TEST(LibraryDependencies, ALibraryThatIsNotThereOpensNothing) {
   EXPECT_TRUE(dependenciesInLoadOrder("libquorin-not-there.so.9").empty());
-  openDependenciesOneByOne("libquorin-not-there.so.9");
+  EXPECT_TRUE(openDependenciesOneByOne("libquorin-not-there.so.9"));
+}
+
+// A run that ends while the libraries load stops the load at its next library.
+TEST(LibraryDependencies, AStopBetweenTwoLibrariesLeavesTheRestUnopened) {
+  const std::vector<std::string> order = dependenciesInLoadOrder(QUORIN_FLUIDSYNTH_SONAME);
+  if (order.size() < 4) GTEST_SKIP() << "too few of FluidSynth's libraries are left to open";
+  int asked = 0;
+  EXPECT_FALSE(openDependenciesOneByOne(QUORIN_FLUIDSYNTH_SONAME, [&] { return ++asked > 2; }));
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(loaded(order[0]));
+  EXPECT_TRUE(loaded(order[1]));
+  for (size_t i = 2; i < order.size(); ++i) EXPECT_FALSE(loaded(order[i])) << order[i];
 }
