@@ -1,6 +1,7 @@
 #include "platform/xdg_key_files.h"
 
 #include <QDir>
+#include <fnmatch.h>
 
 namespace xdg {
 
@@ -156,83 +157,14 @@ bool hasWildcard(QStringView text) {
   return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')) || text.contains(QLatin1Char('['));
 }
 
-QChar folded(QChar c, Qt::CaseSensitivity cs) { return cs == Qt::CaseSensitive ? c : c.toCaseFolded(); }
-
-// A bracket expression at glob[at] ("[abc]", "[a-z]", "[!0-9]"): whether it
-// holds `c`, and where it ends; nullopt when it is not closed (then "[" is
-// an ordinary character).
-std::optional<std::pair<bool, qsizetype>> matchBracket(QStringView glob, qsizetype at, QChar c,
-                                                       Qt::CaseSensitivity cs) {
-  qsizetype i = at + 1;
-  const bool negated = i < glob.size() && (glob[i] == QLatin1Char('!') || glob[i] == QLatin1Char('^'));
-  if (negated) ++i;
-  const QChar subject = folded(c, cs);
-  bool found = false;
-  for (bool first = true; i < glob.size(); first = false) {
-    if (glob[i] == QLatin1Char(']') && !first) return std::pair{found != negated, i + 1};
-    const QChar low = folded(glob[i], cs);
-    if (i + 2 < glob.size() && glob[i + 1] == QLatin1Char('-') && glob[i + 2] != QLatin1Char(']')) {
-      const QChar high = folded(glob[i + 2], cs);
-      if (low <= subject && subject <= high) found = true;
-      i += 3;
-    } else {
-      if (low == subject) found = true;
-      ++i;
-    }
-  }
-  return std::nullopt;
-}
-
-// Shell-style matching of a whole file name: "*", "?" and bracket
-// expressions. Plain code, so the lookup at the start needs no pattern
-// compiler; a "*" goes back to the last star on a mismatch.
-bool wildcardMatches(QStringView glob, QStringView name, Qt::CaseSensitivity cs) {
-  qsizetype g = 0, n = 0, starGlob = -1, starName = 0;
-  while (n < name.size()) {
-    if (g < glob.size()) {
-      const QChar p = glob[g];
-      if (p == QLatin1Char('*')) {
-        starGlob = ++g;
-        starName = n;
-        continue;
-      }
-      if (p == QLatin1Char('?')) {
-        ++g;
-        ++n;
-        continue;
-      }
-      if (p == QLatin1Char('[')) {
-        if (const auto bracket = matchBracket(glob, g, name[n], cs)) {
-          if (bracket->first) {
-            g = bracket->second;
-            ++n;
-            continue;
-          }
-        } else if (folded(name[n], cs) == p) {
-          ++g;
-          ++n;
-          continue;
-        }
-      } else if (folded(name[n], cs) == folded(p, cs)) {
-        ++g;
-        ++n;
-        continue;
-      }
-    }
-    if (starGlob < 0) return false;
-    g = starGlob;
-    n = ++starName;
-  }
-  while (g < glob.size() && glob[g] == QLatin1Char('*')) ++g;
-  return g == glob.size();
-}
-
 bool globMatches(QStringView glob, const QString& fileName, bool caseSensitive) {
   const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
   // Nearly every glob is "*.ext" or a plain name.
   if (glob.startsWith(QLatin1Char('*')) && !hasWildcard(glob.mid(1))) return fileName.endsWith(glob.mid(1), cs);
   if (!hasWildcard(glob)) return fileName.compare(glob, cs) == 0;
-  return wildcardMatches(glob, fileName, cs);
+  // The C library's shell-style matcher: "*", "?" and bracket expressions,
+  // with no pattern compiler to load at the start.
+  return ::fnmatch(glob.toUtf8().constData(), fileName.toUtf8().constData(), caseSensitive ? 0 : FNM_CASEFOLD) == 0;
 }
 }  // namespace
 
