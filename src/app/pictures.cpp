@@ -260,7 +260,8 @@ class PictureEngine : public QIconEngine {
   }
   QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
     if (followsPalette(picture_)) return size;
-    const int side = qMin(offeredSizeFor(side_(size)), side_(size));
+    // Drawn at an offered size and scaled down: never bigger than the biggest.
+    const int side = qMin(side_(size), kOfferedSizes[std::size(kOfferedSizes) - 1]);
     return QSize(side, side);
   }
   QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
