@@ -85,10 +85,7 @@ void BM_MediaArgumentToFirstSound(benchmark::State& state) {
   double windowMs = 0;
   for (auto _ : state) {
     HeardAt heard(clock);
-    if (!sink.loaded() || !heard.start(sink.name())) {
-      state.SkipWithError("the sink records nothing");
-      break;
-    }
+    if (!sink.loaded() || !heard.start(sink.name())) bench::fail("the sink records nothing");
     QProcess quorin;
     quorin.setProcessEnvironment(playingInto(home, sink));
     heard.mark();
@@ -103,10 +100,7 @@ void BM_MediaArgumentToFirstSound(benchmark::State& state) {
     quorin.kill();
     quorin.waitForFinished();
     heard.stop();
-    if (!first) {
-      state.SkipWithError("no sound reached the sink");
-      break;
-    }
+    if (!first) bench::fail("no sound reached the sink");
     state.SetIterationTime((*first - started) / 1000.0);
   }
   state.counters["window_ms"] = benchmark::Counter(windowMs, benchmark::Counter::kAvgIterations);
@@ -127,10 +121,7 @@ void BM_ClickPlayToFirstSound(benchmark::State& state) {
   file.close();
   for (auto _ : state) {
     HeardAt heard(clock);
-    if (!sink.loaded() || !heard.start(sink.name())) {
-      state.SkipWithError("the sink records nothing");
-      break;
-    }
+    if (!sink.loaded() || !heard.start(sink.name())) bench::fail("the sink records nothing");
     QProcess quorin;
     quorin.setProcessEnvironment(playingInto(home, sink));
     quorin.start(program(), {list});
@@ -173,10 +164,7 @@ void BM_ClickPlayToFirstSound(benchmark::State& state) {
     heard.stop();
     // Away from where the next window will be.
     probe::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
-    if (!first) {
-      state.SkipWithError("no sound reached the sink");
-      break;
-    }
+    if (!first) bench::fail("no sound reached the sink");
     state.SetIterationTime((*first - clicked) / 1000.0);
   }
 }

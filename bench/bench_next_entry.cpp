@@ -131,20 +131,14 @@ void run(benchmark::State& state, Sleeper& sleeper) {
   Player player(sleeper);
   double tickMs = 0;
   for (auto _ : state) {
-    if (!player.atTheEndOfTheFirst()) {
-      state.SkipWithError("the first tone does not open");
-      return;
-    }
+    if (!player.atTheEndOfTheFirst()) bench::fail("the first tone does not open");
     QElapsedTimer clock;
     clock.start();
     qint64 tickNs = 0;
     const bool moved = player.tickUntilTheNextMoves(clock, tickNs);
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     tickMs += double(tickNs) / 1e6;
-    if (!moved) {
-      state.SkipWithError("the second tone did not start");
-      return;
-    }
+    if (!moved) bench::fail("the second tone did not start");
   }
   // The part of the time until play was given; the rest is the device starting.
   state.counters["until_play_ms"] = benchmark::Counter(tickMs, benchmark::Counter::kAvgIterations);
@@ -158,20 +152,14 @@ void BM_HeardPauseBetweenEntries(benchmark::State& state) {
     return;
   }
   PrivateSink sink;
-  if (!sink.loaded()) {
-    state.SkipWithError("no sink of our own");
-    return;
-  }
+  if (!sink.loaded()) bench::fail("no sink of our own");
   qputenv("PULSE_SINK", sink.name().toUtf8());
   ThreadSleeper sleeper;
   Player player(sleeper);
   TForm1& f = *player.app->Form1;
   for (auto _ : state) {
     SinkRecording recording;
-    if (!recording.start(sink.name())) {
-      state.SkipWithError("parecord records nothing");
-      return;
-    }
+    if (!recording.start(sink.name())) bench::fail("parecord records nothing");
     player.app->Form2->ListBox1->selectRows({0});
     f.SpeedButton8Click();  // play: the first entry, then the second after the end rule
     QDeadlineTimer deadline(20000);
@@ -180,10 +168,7 @@ void BM_HeardPauseBetweenEntries(benchmark::State& state) {
     f.StopPlayback();
     recording.stop();
     const auto stretches = recording.soundStretches(30);
-    if (stretches.size() < 2) {
-      state.SkipWithError("the second tone was not heard");
-      return;
-    }
+    if (stretches.size() < 2) bench::fail("the second tone was not heard");
     state.SetIterationTime(gapMs(stretches[0], stretches[1]) / 1000.0);
   }
   qunsetenv("PULSE_SINK");

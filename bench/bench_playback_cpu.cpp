@@ -105,7 +105,7 @@ void BM_DevicePlayingMp3(benchmark::State& state) {
     device->close();
     state.SetIterationTime(wall.nsecsElapsed() / 1e9);
   }
-  if (last <= 0) state.SkipWithError("the position never moved");
+  if (last <= 0) bench::fail("the position never moved");
   state.counters["cpu_percent"] = percent;
 }
 
@@ -116,10 +116,7 @@ void measureProcess(benchmark::State& state, QProcess& process) {
   probe::Memory memory;
   for (auto _ : state) {
     process.start();
-    if (!process.waitForStarted(5000)) {
-      state.SkipWithError("the program does not start");
-      return;
-    }
+    if (!process.waitForStarted(5000)) bench::fail("the program does not start");
     runEventLoop(kWarmUpMs);
     QElapsedTimer wall;
     wall.start();
@@ -131,14 +128,8 @@ void measureProcess(benchmark::State& state, QProcess& process) {
     const bool heard = streamPlaying();
     process.kill();
     process.waitForFinished(5000);
-    if (cpu < 0 || end < 0) {
-      state.SkipWithError("the program ended early");
-      return;
-    }
-    if (!heard) {
-      state.SkipWithError("nothing played");
-      return;
-    }
+    if (cpu < 0 || end < 0) bench::fail("the program ended early");
+    if (!heard) bench::fail("nothing played");
     const double used = end - cpu;
     percent = 100.0 * used / seconds;
     state.SetIterationTime(seconds);

@@ -82,12 +82,12 @@ void BM_ReadPlaylistFile(benchmark::State& state) {
   const QString path = dir.filePath(QStringLiteral("big.qrl"));
   w.form->Playlist->setEncoding(encodingOf(state));
   w.form->WritePlaylistFile(path);
-  if (w.form->Playlist->encoding() != encodingOf(state)) state.SkipWithError("not written in that encoding");
+  if (w.form->Playlist->encoding() != encodingOf(state)) bench::fail("not written in that encoding");
   for (auto _ : state) {
     w.form->ReadPlaylistFile(path);
     QCoreApplication::processEvents();  // the lists lay out and paint
   }
-  if (w.form->entryCount() != kEntries) state.SkipWithError("wrong count");
+  if (w.form->entryCount() != kEntries) bench::fail("wrong count");
 }
 BENCHMARK(BM_ReadPlaylistFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
@@ -140,7 +140,7 @@ void BM_FindLastEntry(benchmark::State& state) {
     w.form->FindDialog1Find();
     QCoreApplication::processEvents();
   }
-  if (w.form->ListBox1->selectedRows() != std::vector<int>{kEntries - 1}) state.SkipWithError("not found");
+  if (w.form->ListBox1->selectedRows() != std::vector<int>{kEntries - 1}) bench::fail("not found");
 }
 BENCHMARK(BM_FindLastEntry)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
@@ -162,7 +162,7 @@ void BM_DeleteScattered(benchmark::State& state) {
     w.form->SpeedButton5Click();
     QCoreApplication::processEvents();
   }
-  if (w.form->entryCount() != kEntries - 30000) state.SkipWithError("wrong count");
+  if (w.form->entryCount() != kEntries - 30000) bench::fail("wrong count");
 }
 BENCHMARK(BM_DeleteScattered)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
@@ -178,7 +178,7 @@ void BM_MoveStepOfABlock(benchmark::State& state) {
   for (auto _ : state) {
     w.form->Button8MouseDown();  // the step's own event processing draws it
   }
-  if (w.form->ListBox1->selectedCount() != 1000) state.SkipWithError("block lost");
+  if (w.form->ListBox1->selectedCount() != 1000) bench::fail("block lost");
 }
 BENCHMARK(BM_MoveStepOfABlock)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 }  // namespace

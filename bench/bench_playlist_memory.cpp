@@ -82,7 +82,7 @@ void BM_ListMemory(benchmark::State& state) {
       backRss = std::max(backRss, statusKiB("VmRSS"));
     }
   }
-  if (w.form->entryCount() != 10) state.SkipWithError("wrong count");
+  if (w.form->entryCount() != 10) bench::fail("wrong count");
   state.counters["small_anon_MB"] = smallAnon / 1024.0;
   state.counters["big_anon_MB"] = bigAnon / 1024.0;
   state.counters["back_anon_MB"] = backAnon / 1024.0;

@@ -36,7 +36,10 @@ void BM_StartToShownMainWindow(benchmark::State& state) {
     program.waitForStarted();
     const qint64 pid = program.processId();
     const auto mapped = windows.waitViewable(pid, {QStringLiteral("Mirtel Quorin"), listTitle}, 20000);
-    if (!mapped[0] || !mapped[1]) state.SkipWithError("a window did not show within 20 s");
+    if (!mapped[0] || !mapped[1]) {
+      program.kill();
+      bench::fail("a window did not show within 20 s");
+    }
     firstWindowMs += mapped[0].value_or(0);
     state.SetIterationTime(mapped[1].value_or(0) / 1e3);
     probe::waitSettled(pid);

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/services.h"
@@ -106,6 +108,17 @@ struct QuietServices {
   Services services{dialogs, errors, *media, *mixer, files, files, sleeper, trays, urls, nullptr, nullptr,
                     QStringLiteral("/nonexistent"), QStringLiteral("/usr/bin/quorin")};
 };
+
+// A measurement that could not be taken ends the run, saying why, with a
+// failing exit status. Skipping it instead would be the library's way, but
+// Google Benchmark 1.7 dereferences a null pointer while it aggregates
+// repetitions of which one was skipped.
+[[noreturn]] inline void fail(const char* why) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "benchmark failed: %s\n", why);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
 
 // Runs the registered benchmarks inside a Qt application: with windows
 // (offscreen unless a platform is chosen) or without.
