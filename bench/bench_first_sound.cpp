@@ -11,6 +11,7 @@
 
 #include "bench_support.h"
 #include "program_probe.h"
+#include "window_watch.h"
 #include "support/sink_recording.h"
 
 namespace {
@@ -88,14 +89,13 @@ void BM_MediaArgumentToFirstSound(benchmark::State& state) {
     if (!sink.loaded() || !heard.start(sink.name())) bench::fail("the sink records nothing");
     QProcess quorin;
     quorin.setProcessEnvironment(playingInto(home, sink));
+    probe::WindowWatch windows(clock);  // from before the start, so no map is missed
     heard.mark();
     const double started = nowMs(clock);
     quorin.start(program(), {song});
     quorin.waitForStarted();
-    QDeadlineTimer deadline(20000);
-    while (probe::window(quorin.processId(), QStringLiteral("Mirtel Quorin")).isEmpty() && !deadline.hasExpired()) {
-    }
-    windowMs += nowMs(clock) - started;
+    const auto mapped = windows.waitViewable(quorin.processId(), {QStringLiteral("Mirtel Quorin")}, 20000);
+    windowMs += mapped[0].value_or(nowMs(clock)) - started;
     const std::optional<double> first = heard.waitForSound(20000);
     quorin.kill();
     quorin.waitForFinished();
