@@ -153,6 +153,7 @@ LocalInstanceChannel::~LocalInstanceChannel() {
   }
   if (lockFd_ >= 0) ::close(lockFd_);
 }
+
 void LocalInstanceChannel::resolveFolder() {
   if (!folderResolved_) folder_ = defaultFolder();
   folderResolved_ = true;
