@@ -20,6 +20,7 @@
 #include "app/volume_bar.h"
 #include "platform/audio_mixer.h"
 #include "platform/error_guard.h"
+#include "platform/line_edit_font.h"
 #include "platform/media_device.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
@@ -121,11 +122,14 @@ void TForm1::buildControls() {
   // Below the client area: never seen, but in the tab order after the volume bar.
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->setEditable(true);
-  ComboBox1->setGeometry(36, 80, 145, 21);
   ComboBox2 = new QComboBox(this);
   ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-  ComboBox2->setEditable(true);
+  for (QComboBox* box : {ComboBox1, ComboBox2}) {
+    box->view();  // the window of its list takes the application font, as before
+    const fonts::LineEditFont layout(this);
+    box->setEditable(true);
+  }
+  ComboBox1->setGeometry(36, 80, 145, 21);
   ComboBox2->setGeometry(212, 80, 145, 21);
   setTabOrder(TrackBar2, ComboBox1);
   setTabOrder(ComboBox1, ComboBox2);

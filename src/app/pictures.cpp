@@ -1,14 +1,19 @@
 #include "app/pictures.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QGlyphRun>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QRawFont>
 #include <QStyle>
 #include <QStyleOption>
 #include <iterator>
+
+#include "platform/font_file.h"
 
 namespace pictures {
 namespace {
@@ -41,6 +46,38 @@ void drawPage(QPainter& p, const QColor& fill) {
 
 // `ink` draws the lines and the dark parts: the palette's text colour for
 // the window buttons, so that they read on light and dark palettes alike.
+// The font button's bold serif "A", as drawText draws it: the same glyph,
+// hinting and place. The face is opened for the drawing and closed after it;
+// through a QFont it would stay loaded for the whole run, a quarter of a
+// megabyte for one letter that is seldom drawn again.
+void drawLetterA(QPainter& p) {
+  const QString family = QStringLiteral("Liberation Serif");
+  const QString letter = QStringLiteral("A");
+  const QRectF box(0, 0, 20, 20);
+  constexpr int kPixels = 15;
+  QFile file(fonts::faceFile(family, true));
+  if (file.open(QIODevice::ReadOnly)) {
+    const QRawFont face(file.readAll(), kPixels);
+    const QList<quint32> glyphs = face.isValid() ? face.glyphIndexesForString(letter) : QList<quint32>{};
+    if (glyphs.size() == 1 && glyphs[0] != 0) {
+      QGlyphRun run;
+      run.setRawFont(face);
+      run.setGlyphIndexes(glyphs);
+      run.setPositions({QPointF(0, 0)});
+      // Centred as drawText centres a line: its advance across, its ascent and descent down.
+      const qreal advance = face.advancesForGlyphIndexes(glyphs).value(0).x();
+      const qreal height = face.ascent() + face.descent();
+      p.drawGlyphRun(QPointF((box.width() - advance) / 2, (box.height() - height) / 2 + face.ascent()), run);
+      return;
+    }
+  }
+  QFont font(family);
+  font.setPixelSize(kPixels);
+  font.setBold(true);
+  p.setFont(font);
+  p.drawText(box, Qt::AlignCenter, letter);
+}
+
 void paint(QPainter& p, Picture picture, const QColor& ink) {
   QPen outline(ink, 1.0);
   p.setPen(outline);
@@ -163,14 +200,7 @@ void paint(QPainter& p, Picture picture, const QColor& ink) {
       p.drawLine(QPointF(12, 12), QPointF(17, 17));
       break;
     case Picture::NewList: drawPage(p, Qt::white); break;
-    case Picture::Font: {
-      QFont f(QStringLiteral("Liberation Serif"));
-      f.setPixelSize(15);
-      f.setBold(true);
-      p.setFont(f);
-      p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, QStringLiteral("A"));
-      break;
-    }
+    case Picture::Font: drawLetterA(p); break;
     case Picture::MoveUp:
       p.setBrush(ink);
       p.drawPolygon(QPolygonF{{4, 14}, {10, 6}, {16, 14}});

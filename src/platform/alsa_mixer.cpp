@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/memory_release.h"
 #include "platform/text_codec.h"
 
 namespace mixer_levels {
@@ -169,6 +170,10 @@ std::unique_ptr<AlsaMixer::State> AlsaMixer::openDevice(QStringList names, bool 
     }
   }
   st.pendingChanges = 0;  // the elements' arrival during the load is no change
+  // The open mixer keeps what it needs of ALSA's configuration; the parsed
+  // files (some 70 kB) are read again by the next open.
+  snd_config_update_free_global();
+  memory::releaseFreedMemory();
   return state;
 }
 

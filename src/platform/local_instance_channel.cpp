@@ -5,14 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/local_socket.h"
 #include "platform/platform_log.h"
 #include "platform/sleeper.h"
 
@@ -111,11 +112,45 @@ std::optional<Message> decodeMessage(const QByteArray& payload) {
 
 using namespace instance;
 
+// An accepted connection: its socket, the start of its next message, and the
+// time it has left to finish it.
+class LocalInstanceChannel::Peer : public QObject {
+ public:
+  Peer(int socket, QObject* parent)
+      : QObject(parent), fd(socket), reading(new QSocketNotifier(socket, QSocketNotifier::Read, this)),
+        deadline(new QTimer(this)) {
+    deadline->setSingleShot(true);
+    deadline->setInterval(kMessageWaitMs);
+  }
+  ~Peer() override { close(); }
+  bool connected() const { return fd >= 0; }
+  void send(char byte) {
+    if (connected()) local_socket::sendNow(fd, &byte, 1);
+  }
+  void close() {
+    if (!connected()) return;
+    reading->setEnabled(false);
+    deadline->stop();
+    local_socket::closeSocket(fd);
+    fd = -1;
+  }
+
+  int fd;
+  QSocketNotifier* reading;
+  QTimer* deadline;
+  QByteArray buffer;  // the start of the next message
+  int waiting = 0;    // its messages not answered yet
+};
+
 LocalInstanceChannel::LocalInstanceChannel(Sleeper& sleeper, QString folder)
     : sleeper_(sleeper), folder_(std::move(folder)), folderResolved_(!folder_.isEmpty()) {}
 
 LocalInstanceChannel::~LocalInstanceChannel() {
-  if (server_) server_->close();  // removes the socket file
+  if (listenFd_ >= 0) {
+    listening_->setEnabled(false);
+    local_socket::closeSocket(listenFd_);
+    ::unlink(QFile::encodeName(socketPath()).constData());
+  }
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -146,17 +181,15 @@ bool LocalInstanceChannel::claimFirstInstance() {
 
 void LocalInstanceChannel::serve(HandOverHandlers handlers) {
   handlers_ = std::move(handlers);
-  if (lockFd_ < 0 || server_) return;  // no lock held: nothing to serve on
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  if (lockFd_ < 0 || listenFd_ >= 0) return;  // no lock held: nothing to serve on
   // We hold the lock, so a socket file left there belongs to a dead instance.
-  QLocalServer::removeServer(socketPath());
-  if (!server_->listen(socketPath())) {
-    delete server_;
-    server_ = nullptr;
+  listenFd_ = local_socket::listenAt(socketPath());
+  if (listenFd_ < 0) {
+    qCInfo(lcInstance) << "cannot listen at" << socketPath() << ::strerror(errno);
     return;
   }
-  connect(server_, &QLocalServer::newConnection, this, &LocalInstanceChannel::acceptConnections);
+  listening_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
+  connect(listening_, &QSocketNotifier::activated, this, &LocalInstanceChannel::acceptConnections);
   retry_ = new QTimer(this);
   retry_->setSingleShot(true);
   retry_->setInterval(kConnectPauseMs);
@@ -167,74 +200,65 @@ void LocalInstanceChannel::serve(HandOverHandlers handlers) {
 }
 
 void LocalInstanceChannel::acceptConnections() {
-  // Beyond the cap, connections wait in the server's queue for a free place.
-  while (connections_.size() < size_t(kMaxConnections) && server_->hasPendingConnections()) {
-    QLocalSocket* socket = server_->nextPendingConnection();
-    if (!isPeerAllowed(peerUid(int(socket->socketDescriptor())), ::geteuid())) {
-      socket->abort();
-      socket->deleteLater();
+  // Beyond the cap, connections wait in the listening socket's queue for a free place.
+  while (peers_.size() < size_t(kMaxConnections)) {
+    const int fd = local_socket::acceptNext(listenFd_);
+    if (fd < 0) break;
+    if (!isPeerAllowed(peerUid(fd), ::geteuid())) {
+      local_socket::closeSocket(fd);
       continue;
     }
-    Connection& connection = connections_[socket];
-    connection.deadline = new QTimer(socket);
-    connection.deadline->setSingleShot(true);
-    connection.deadline->setInterval(kMessageWaitMs);
-    connect(connection.deadline, &QTimer::timeout, this, [this, socket] { drop(socket); });
-    connection.deadline->start();
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
-    if (socket->bytesAvailable() > 0) readFrom(socket);
+    Peer* peer = new Peer(fd, this);
+    peers_.push_back(peer);
+    connect(peer->deadline, &QTimer::timeout, this, [this, peer] { drop(peer); });
+    connect(peer->reading, &QSocketNotifier::activated, this, [this, peer] { readFrom(peer); });
+    peer->deadline->start();
   }
+  listening_->setEnabled(peers_.size() < size_t(kMaxConnections));
 }
 
-void LocalInstanceChannel::drop(QLocalSocket* socket) {
-  if (connections_.erase(socket) == 0) return;
-  socket->disconnect(this);
-  socket->abort();
-  socket->deleteLater();
+void LocalInstanceChannel::drop(Peer* peer) {
+  const auto it = std::find(peers_.begin(), peers_.end(), peer);
+  if (it == peers_.end()) return;
+  peers_.erase(it);
+  peer->close();
+  peer->deleteLater();
   // A place is free for a connection that waits.
-  QTimer::singleShot(0, this, [this] {
-    if (server_) acceptConnections();
-  });
+  if (listening_) listening_->setEnabled(true);
 }
 
-void LocalInstanceChannel::readFrom(QLocalSocket* socket) {
-  auto it = connections_.find(socket);
-  if (it == connections_.end()) return;
-  Connection& connection = it->second;
-  QByteArray& buffer = connection.buffer;
-  buffer += socket->readAll();
+void LocalInstanceChannel::readFrom(Peer* peer) {
+  if (std::find(peers_.begin(), peers_.end(), peer) == peers_.end()) return;
+  QByteArray& buffer = peer->buffer;
+  const bool open = local_socket::readAvailable(peer->fd, buffer);
   qsizetype used = 0;
   while (buffer.size() - used >= 4) {
     const quint32 length = qFromBigEndian<quint32>(buffer.constData() + used);
     if (length > quint32(kMaxMessageBytes)) {
       // Oversized: nothing of this peer can be trusted to line up any more.
-      drop(socket);
+      drop(peer);
       return;
     }
     if (buffer.size() - used - 4 < qsizetype(length)) break;
-    queue_.push_back(Pending{socket, decodeMessage(buffer.mid(used + 4, length))});
-    ++connection.waiting;
-    connection.deadline->stop();  // the wait is ours now
+    queue_.push_back(Pending{peer, decodeMessage(buffer.mid(used + 4, length))});
+    ++peer->waiting;
+    peer->deadline->stop();  // the wait is ours now
     used += 4 + length;
   }
   buffer.remove(0, used);
+  if (!open) drop(peer);
   processQueue();
 }
 
-void LocalInstanceChannel::answered(QLocalSocket* socket) {
-  auto it = connections_.find(socket);
-  if (it == connections_.end()) return;
+void LocalInstanceChannel::answered(Peer* peer) {
+  if (std::find(peers_.begin(), peers_.end(), peer) == peers_.end()) return;
   // From its answer on, the peer has the same few seconds for its next message.
-  if (--it->second.waiting == 0) it->second.deadline->start();
+  if (--peer->waiting == 0) peer->deadline->start();
 }
 
 void LocalInstanceChannel::keepAlive() {
-  for (auto& [socket, connection] : connections_)
-    if (connection.waiting > 0 && socket->state() == QLocalSocket::ConnectedState) {
-      socket->write(&kStillWorking, 1);
-      socket->flush();
-    }
+  for (Peer* peer : peers_)
+    if (peer->waiting > 0) peer->send(kStillWorking);
 }
 
 void LocalInstanceChannel::processQueue() {
@@ -269,11 +293,10 @@ void LocalInstanceChannel::processQueue() {
         qCInfo(lcInstance) << "a hand-over failed:" << e.text();
       }
     }
-    if (pending.from && pending.from->state() == QLocalSocket::ConnectedState) {
-      pending.from->write(&answer, 1);
-      pending.from->flush();
+    if (pending.from) {
+      pending.from->send(answer);
+      answered(pending.from);
     }
-    if (pending.from) answered(pending.from);
   }
   if (queue_.empty()) keepAlive_->stop();
 }
@@ -281,45 +304,39 @@ void LocalInstanceChannel::processQueue() {
 bool LocalInstanceChannel::handOver(const QStringList& arguments) {
   resolveFolder();
   if (folder_.isEmpty()) return true;
-  QLocalSocket socket;
-  auto msLeft = [](const QDeadlineTimer& deadline) { return int(std::max<qint64>(deadline.remainingTime(), 0)); };
   // The first instance may still be between taking the lock and listening.
   const QDeadlineTimer connectBy(kAnswerWaitMs);
-  bool connected = false;
-  for (int attempt = 0; attempt < kConnectAttempts && !connected; ++attempt) {
+  int fd = -1;
+  for (int attempt = 0; attempt < kConnectAttempts && fd < 0; ++attempt) {
     if (attempt > 0) {
       if (connectBy.hasExpired()) break;
       sleeper_.sleepMs(kConnectPauseMs);
     }
-    socket.connectToServer(socketPath());
-    connected = socket.waitForConnected(std::clamp(msLeft(connectBy), 1, 1000));
-    if (!connected) socket.abort();
+    fd = local_socket::connectTo(socketPath());
   }
-  if (!connected) return false;
+  if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() { local_socket::closeSocket(fd); }
+  } closer{fd};
 
   // The synchronous send: each message waits for its answer. The receiver
   // says every second that it is still at it; a few seconds of silence mean
   // it is stopped or hung. One that goes away ends the hand-over quietly.
-  enum class Sent { Answered, Gone, Silent };
+  using local_socket::Wait;
   auto send = [&](MessageKind kind, const QString& text) {
     const QByteArray frame = encodeMessage(kind, text);
-    if (frame.size() - 4 > kMaxMessageBytes) return Sent::Answered;  // cannot be sent; go on with the next
+    if (frame.size() - 4 > kMaxMessageBytes) return Wait::Done;  // cannot be sent; go on with the next
     QDeadlineTimer answerBy(kAnswerWaitMs);
-    auto failed = [&] { return socket.state() == QLocalSocket::ConnectedState ? Sent::Silent : Sent::Gone; };
-    if (socket.write(frame) != frame.size()) return failed();
-    while (socket.bytesToWrite() > 0)
-      if (answerBy.hasExpired() || !socket.waitForBytesWritten(msLeft(answerBy))) return failed();
+    if (const Wait written = local_socket::writeAll(fd, frame, answerBy); written != Wait::Done) return written;
     for (;;) {
-      while (socket.bytesAvailable() < 1)
-        if (answerBy.hasExpired() || !socket.waitForReadyRead(msLeft(answerBy))) return failed();
       char answer = 0;
-      if (!socket.getChar(&answer)) return failed();
-      if (answer != kStillWorking) return Sent::Answered;
+      if (const Wait read = local_socket::readByte(fd, answer, answerBy); read != Wait::Done) return read;
+      if (answer != kStillWorking) return Wait::Done;
       answerBy.setRemainingTime(kAnswerWaitMs);
     }
   };
-  Sent sent = send(MessageKind::Restore, QString());
-  for (qsizetype i = 0; i < arguments.size() && sent == Sent::Answered; ++i) sent = send(MessageKind::File, arguments[i]);
-  if (sent == Sent::Answered) socket.disconnectFromServer();
-  return sent != Sent::Silent;
+  Wait sent = send(MessageKind::Restore, QString());
+  for (qsizetype i = 0; i < arguments.size() && sent == Wait::Done; ++i) sent = send(MessageKind::File, arguments[i]);
+  return sent != Wait::TimedOut;
 }

@@ -2,10 +2,10 @@
 // The instance channel on a per-user lock file and a local socket.
 //
 // The lock (flock) stands for the running instance: it dies with its process,
-// so a crashed instance never blocks the next start. The first instance serves
-// a QLocalServer beside the lock; a second one connects, sends "restore" and
-// then one message per argument, and waits for each to be acknowledged after
-// it was handled.
+// so a crashed instance never blocks the next start. The first instance listens
+// on a Unix-domain socket beside the lock (platform/local_socket); a second one
+// connects, sends "restore" and then one message per argument, and waits for
+// each to be acknowledged after it was handled.
 //
 // A message is a 4-byte big-endian length and a payload of at most
 // kMaxMessageBytes: a QDataStream of a kind byte and a QString. The answer to
@@ -21,14 +21,13 @@
 #include <QObject>
 #include <QPointer>
 #include <deque>
-#include <map>
 #include <optional>
+#include <vector>
 #include <sys/types.h>
 
 #include "platform/instance_channel.h"
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 class QTimer;
 class Sleeper;
 
@@ -52,7 +51,7 @@ QString firstPrivateFolder(const QStringList& candidates, uid_t uid);
 // True when path is a folder owned by uid that no one else may enter.
 bool isPrivateFolder(const QString& path, uid_t uid);
 
-// The user id of the process at the other end of a connected local socket.
+// The user id of the process at the other end of a connected Unix-domain socket.
 std::optional<uid_t> peerUid(int socketDescriptor);
 // Only processes of the same user are served.
 bool isPeerAllowed(std::optional<uid_t> peer, uid_t ownUid);
@@ -80,22 +79,18 @@ class LocalInstanceChannel : public QObject, public InstanceChannel {
   QString folder() const { return folder_; }
   QString socketPath() const;
   QString lockPath() const;
-  int openConnections() const { return int(connections_.size()); }
+  int openConnections() const { return int(peers_.size()); }
 
  private:
+  class Peer;  // one accepted connection
   struct Pending {
-    QPointer<QLocalSocket> from;
+    QPointer<Peer> from;
     std::optional<instance::Message> message;  // nothing: malformed
   };
-  struct Connection {
-    QByteArray buffer;  // the start of the next message
-    int waiting = 0;    // its messages not answered yet
-    QTimer* deadline = nullptr;
-  };
   void acceptConnections();
-  void readFrom(QLocalSocket* socket);
-  void drop(QLocalSocket* socket);
-  void answered(QLocalSocket* socket);
+  void readFrom(Peer* peer);
+  void drop(Peer* peer);
+  void answered(Peer* peer);
   void keepAlive();
   void processQueue();
   void resolveFolder();
@@ -104,11 +99,12 @@ class LocalInstanceChannel : public QObject, public InstanceChannel {
   QString folder_;
   bool folderResolved_ = false;
   int lockFd_ = -1;
-  QLocalServer* server_ = nullptr;
+  int listenFd_ = -1;
+  QSocketNotifier* listening_ = nullptr;
   QTimer* retry_ = nullptr;
   QTimer* keepAlive_ = nullptr;
   HandOverHandlers handlers_;
-  std::map<QLocalSocket*, Connection> connections_;
+  std::vector<Peer*> peers_;  // children of the channel
   std::deque<Pending> queue_;
   bool busy_ = false;
 };

@@ -9,6 +9,7 @@
 #include "app/quorin_app.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
+#include "platform/line_edit_font.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_file.h"
 #include "playlist/playlist_model.h"
@@ -22,7 +23,10 @@ TForm3::TForm3(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
 
   Label1 = new QLabel(QStringLiteral("Полный путь к файлу"), this);
   Label1->setGeometry(8, 8, 250, 16);
-  Edit1 = new QLineEdit(this);
+  {
+    const fonts::LineEditFont layout(this);
+    Edit1 = new QLineEdit(this);
+  }
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(8, 26, 270, 21);
   SpeedButton1 = new QToolButton(this);
@@ -32,7 +36,10 @@ TForm3::TForm3(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
   SpeedButton1->setGeometry(284, 26, 25, 21);
   Label2 = new QLabel(QStringLiteral("Комментарии, описание"), this);
   Label2->setGeometry(8, 56, 250, 16);
-  Edit2 = new QLineEdit(this);
+  {
+    const fonts::LineEditFont layout(this);
+    Edit2 = new QLineEdit(this);
+  }
   Edit2->setObjectName(QStringLiteral("Edit2"));
   Edit2->setGeometry(8, 74, 301, 21);
   Button1 = new QPushButton(QStringLiteral("OK"), this);

@@ -17,6 +17,7 @@
 #include "app/quorin_app.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
+#include "platform/line_edit_font.h"
 #include "playlist/playlist_window.h"
 #include "settings/set_from_code.h"
 
@@ -29,7 +30,10 @@ TForm5::TForm5(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
   setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
   setFixedSize(308, 295);
   move(265, 171);
-  buildControls();
+  {
+    const fonts::LineEditFont layout(this);
+    buildControls();
+  }
   bindControls();
 }
 

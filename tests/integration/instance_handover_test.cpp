@@ -22,6 +22,7 @@
 
 #include "app/main_window.h"
 #include "platform/local_instance_channel.h"
+#include "platform/local_socket.h"
 #include "platform/xdg_association_store.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
@@ -382,6 +383,53 @@ TEST(HandOverLock, MalformedAndOversizedMessagesAreDroppedWithoutHarm) {
   RawPeer next(first.socketPath());
   EXPECT_EQ(next.exchange(instance::encodeMessage(instance::MessageKind::File, QStringLiteral("/next.qrl"))), QByteArray("A"));
   EXPECT_EQ(received, QStringList({QStringLiteral("/ok.qrl"), QStringLiteral("/next.qrl")}));
+}
+
+TEST(HandOverLock, TheSocketIsTheOwnersAloneReplacesADeadOneAndGoesWithTheChannel) {
+  TestBed bed;
+  const QString folder = bed.tempPath(QStringLiteral("meet"));
+  QDir().mkpath(folder);
+  QString socketPath;
+  {
+    LocalInstanceChannel first(bed.sleeper, folder);
+    socketPath = first.socketPath();
+    // What a killed instance leaves: a socket file no one listens on.
+    const int dead = local_socket::listenAt(socketPath);
+    ASSERT_GE(dead, 0);
+    local_socket::closeSocket(dead);
+    ASSERT_TRUE(first.claimFirstInstance());
+    int restores = 0;
+    first.serve(HandOverHandlers{{}, [&] { ++restores; }, [](const QString&) {}});
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(socketPath).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    RawPeer peer(socketPath);
+    EXPECT_EQ(peer.exchange(instance::encodeMessage(instance::MessageKind::Restore, QString())), QByteArray("A"));
+    EXPECT_EQ(restores, 1);
+  }
+  EXPECT_FALSE(QFile::exists(socketPath));
+}
+
+// A receiver that takes the connection and hangs up before it answers.
+TEST(HandOverLock, AReceiverThatHangsUpEndsTheHandOverQuietly) {
+  TestBed bed;
+  const QString folder = bed.tempPath(QStringLiteral("meet"));
+  QDir().mkpath(folder);
+  LocalInstanceChannel second(bed.sleeper, folder);
+  const int listener = local_socket::listenAt(second.socketPath());
+  ASSERT_GE(listener, 0);
+  bool handed = false;
+  QThread* sender = QThread::create([&] { handed = second.handOver({QStringLiteral("/x/one.qrl")}); });
+  sender->start();
+  int peer = -1;
+  EXPECT_TRUE(waitUntil([&] { return peer >= 0 || (peer = local_socket::acceptNext(listener)) >= 0; }, 30000));
+  local_socket::closeSocket(peer);
+  ASSERT_TRUE(waitFor(sender, &QThread::finished));
+  sender->wait();
+  delete sender;
+  local_socket::closeSocket(listener);
+  EXPECT_TRUE(handed) << "a receiver that went away is not one that does not answer";
 }
 
 // A real first instance, started in runtime and serving once its socket is there.

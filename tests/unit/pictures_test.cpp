@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <cmath>
+#include <vector>
 
 #include "app/pictures.h"
 
@@ -97,4 +100,38 @@ TEST(Pictures, WindowAndTrayPicturesMatchAnIconOfTheirSixSizes) {
   }
 }
 
+}  // namespace
+
+namespace {
+// The font picture as drawText draws its letter.
+QImage letterByDrawText(int size, const QColor& ink) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 20.0, size / 20.0);
+  p.setPen(QPen(ink, 1.0));
+  QFont font(QStringLiteral("Liberation Serif"));
+  font.setPixelSize(15);
+  font.setBold(true);
+  p.setFont(font);
+  p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, QStringLiteral("A"));
+  return image;
+}
+
+bool serifFaceMapped() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("LiberationSerif");
+}
+
+TEST(Pictures, TheFontPictureIsDrawTextsLetterWithoutKeepingItsFaceOpen) {
+  ASSERT_FALSE(serifFaceMapped());
+  const QColor ink = QGuiApplication::palette().color(QPalette::WindowText);
+  const int sizes[] = {16, 20, 24, 32, 40, 48, 64};
+  std::vector<QImage> drawn;
+  for (int size : sizes)
+    drawn.push_back(pictures::pixmap(Picture::Font, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  EXPECT_FALSE(serifFaceMapped());
+  for (size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(drawn[i], letterByDrawText(sizes[i], ink)) << "at " << sizes[i];
+}
 }  // namespace
