@@ -64,7 +64,7 @@ void PulsePlayback::onContextState(pa_context*, void* self) {
   pa_threaded_mainloop_signal(static_cast<PulsePlayback*>(self)->loop_, 0);
 }
 
-QString PulsePlayback::connect(int timeoutMs) {
+QString PulsePlayback::beginConnecting() {
   if (!loop_) {
     loop_ = pa_threaded_mainloop_new();
     if (!loop_) return QStringLiteral("the sound server's client cannot be started");
@@ -76,7 +76,7 @@ QString PulsePlayback::connect(int timeoutMs) {
     }
   }
   Lock lock(*this);
-  if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY) return {};
+  if (context_ && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) return {};  // connected or on the way
   if (context_) {  // the server went away: a new connection
     dropStream();
     pa_context_set_state_callback(context_, nullptr, nullptr);
@@ -88,6 +88,12 @@ QString PulsePlayback::connect(int timeoutMs) {
   pa_context_set_state_callback(context_, &PulsePlayback::onContextState, this);
   if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
     return pulseError(context_, "the sound server cannot be reached");
+  return {};
+}
+
+QString PulsePlayback::connect(int timeoutMs) {
+  if (const QString failure = beginConnecting(); !failure.isEmpty()) return failure;
+  Lock lock(*this);
   const bool settled = waitFor(
       [this] {
         const pa_context_state_t state = pa_context_get_state(context_);

@@ -30,9 +30,12 @@ class PulsePlayback {
   PulsePlayback(const PulsePlayback&) = delete;
   PulsePlayback& operator=(const PulsePlayback&) = delete;
 
-  // Connects to the sound server once for the object's life. Empty when
+  // Connects to the sound server, once while it stays up. Empty when
   // connected, else the reason.
   QString connect(int timeoutMs);
+  // Starts connecting and returns at once; connect waits for it. Empty, or
+  // the reason it failed at once.
+  QString beginConnecting();
   // Replaces the stream by a new, paused one of 32-bit float frames; empty
   // once it is ready, else the reason.
   QString start(int rate, int channels, const QByteArray& name, Source source, Finished finished, int timeoutMs);

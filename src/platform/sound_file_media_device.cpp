@@ -66,7 +66,8 @@ bool SoundFileMediaDevice::holdsSoundAlone(const QString& fileName) {
 }
 
 void SoundFileMediaDevice::prepare() {
-  const QString failure = pulse_.connect(options_.openTimeoutMs);
+  // The connection is made on libpulse's thread while the caller goes on.
+  const QString failure = pulse_.beginConnecting();
   if (!failure.isEmpty()) qCInfo(lcMedia) << "preparing the sound device failed:" << failure;
 }
 
@@ -168,8 +169,10 @@ int64_t SoundFileMediaDevice::heardPosition() const {
 int64_t SoundFileMediaDevice::position() const {
   requireOpen();
   if (atEnd()) return lengthMs_;
+  // A stream not yet started may have been read a little ahead (PipeWire's
+  // server does): nothing of it has been heard.
+  if (mode_ != Mode::Playing) return held_.value_or(base_);
   if (!held_) return heardPosition();
-  if (mode_ != Mode::Playing) return *held_;
   const int64_t heard = heardPosition();
   if (heard < *held_) return *held_;
   held_.reset();

@@ -40,7 +40,7 @@ class SoundFileMediaDevice : public QObject, public MediaDevice {
   void pauseToggle() override;
   void close() override;
   void setAutoRewind(bool on) override { autoRewind_ = on; }
-  // Connects to the sound server.
+  // Begins to connect to the sound server.
   void prepare() override;
 
  private:
