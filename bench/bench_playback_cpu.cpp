@@ -6,7 +6,8 @@
 // resident and anonymous memory (MB, from /proc) at the end of that stretch.
 // Under scripts/with-test-services sound goes to the PulseAudio null sink and
 // the program shows on the X server; elsewhere audio goes to mpv's null
-// output and the program draws offscreen.
+// output and the program draws offscreen. QUORIN_PROGRAM names another build
+// of the program to measure beside this one.
 
 #include <benchmark/benchmark.h>
 
@@ -157,7 +158,8 @@ void BM_ProgramPlayingMp3(benchmark::State& state) {
   else env.remove(QStringLiteral("QT_QPA_PLATFORM"));
   QProcess program;
   program.setProcessEnvironment(env);
-  program.setProgram(QStringLiteral(QUORIN_BINARY));
+  const QString chosen = qEnvironmentVariable("QUORIN_PROGRAM");
+  program.setProgram(chosen.isEmpty() ? QStringLiteral(QUORIN_BINARY) : chosen);
   program.setArguments({mp3()});
   program.setStandardOutputFile(QProcess::nullDevice());
   program.setStandardErrorFile(QProcess::nullDevice());

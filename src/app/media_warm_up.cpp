@@ -13,7 +13,7 @@
 namespace {
 class PlayLikelyWatch : public QObject {
  public:
-  PlayLikelyWatch(QuorinApp& app, std::function<void()> prepare)
+  PlayLikelyWatch(QuorinApp& app, std::function<void(const QString&)> prepare)
       : QObject(app.Form1), app_(app), prepare_(std::move(prepare)) {
     TForm1* f = app.Form1;
     for (QObject* control : std::initializer_list<QObject*>{
@@ -36,7 +36,7 @@ class PlayLikelyWatch : public QObject {
       fired_ = true;
       // After this event's own handling.
       QTimer::singleShot(0, this, [this] {
-        prepare_();
+        prepare_(likelyEntry());
         deleteLater();
       });
     }
@@ -44,12 +44,21 @@ class PlayLikelyWatch : public QObject {
   }
 
  private:
+  // The entry play takes up: the first selected, else the current one.
+  QString likelyEntry() const {
+    ListBox* paths = app_.Form2->ListBox1;
+    const std::vector<int> selected = paths->selectedRows();
+    int i = selected.empty() ? app_.Form1->CurrentIndex : selected.front();
+    if (i < 0 || i >= paths->count()) i = 0;
+    return paths->item(i);
+  }
+
   QuorinApp& app_;
-  std::function<void()> prepare_;
+  std::function<void(const QString&)> prepare_;
   bool fired_ = false;
 };
 }  // namespace
 
-void prepareMediaWhenPlayIsLikely(QuorinApp& app, std::function<void()> prepare) {
+void prepareMediaWhenPlayIsLikely(QuorinApp& app, std::function<void(const QString& file)> prepare) {
   new PlayLikelyWatch(app, std::move(prepare));
 }

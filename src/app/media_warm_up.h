@@ -6,9 +6,11 @@
 // on the screen, never loads them; the pointer reaches a control a good
 // while before its click.
 
+#include <QString>
 #include <functional>
 
 class QuorinApp;
 
-// Watches the windows of app and calls prepare once, at the first such moment.
-void prepareMediaWhenPlayIsLikely(QuorinApp& app, std::function<void()> prepare);
+// Watches the windows of app and calls prepare once, at the first such
+// moment, with the entry play would take up.
+void prepareMediaWhenPlayIsLikely(QuorinApp& app, std::function<void(const QString& file)> prepare);

@@ -29,7 +29,7 @@ struct ProductionServices::Parts {
   QtDialogs dialogs;
   ErrorReport errors{dialogs};
   std::shared_ptr<VideoOutputMemory> videoOutputs = std::make_shared<VideoOutputMemory>();
-  std::unique_ptr<MediaDevice> media = createMediaDevice(mediaOptions(videoOutputs));
+  std::unique_ptr<SwitchingMediaDevice> media = createMediaDevice(mediaOptions(videoOutputs));
   std::unique_ptr<AudioMixer> mixer = createAudioMixer();
   LstatFilePresence files;
   ThreadSleeper sleeper;
@@ -44,8 +44,14 @@ ProductionServices::ProductionServices() : parts_(std::make_unique<Parts>()) {
       parts_->dialogs, parts_->errors, *parts_->media, *parts_->mixer, parts_->files, parts_->files, parts_->sleeper,
       parts_->trayIcons, parts_->urls, &parts_->instance, &parts_->association, settingsFolderPath(),
       QCoreApplication::applicationFilePath(),
-      // Once the libraries are in, the device gets ready while the user reaches for play.
-      [media = parts_->media.get()] { preloadMediaLibraries([media] { media->prepare(); }); }});
+      // The device the file needs gets ready while the user reaches for play;
+      // only a file for libmpv loads it (on a worker thread, then prepares it).
+      [media = parts_->media.get()](const QString& file) {
+        if (media->kindFor(file) == SwitchingMediaDevice::Kind::General)
+          preloadMediaLibraries([media, file] { media->prepareFor(file); });
+        else
+          media->prepareFor(file);
+      }});
 }
 
 ProductionServices::~ProductionServices() = default;

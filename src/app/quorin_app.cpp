@@ -64,11 +64,11 @@ bool QuorinApp::createWindows() {
   Form1 = form1_.get();
   creationOrder << QStringLiteral("TForm1");
   if (!Form1->FormCreate()) return false;
-  // A media file named on the command line plays at once: its libraries load
-  // while the other windows are made, once this instance is known to be the
-  // first (a start that hands its file over loads nothing); the device gets
-  // ready once libmpv is in.
-  if (services.prepareMedia && Form1->StartMode == StartMode::Media) services.prepareMedia();
+  // A media file named on the command line plays at once: its device gets
+  // ready (libmpv's libraries load) while the other windows are made, once
+  // this instance is known to be the first (a start that hands its file over
+  // loads nothing).
+  if (services.prepareMedia && Form1->StartMode == StartMode::Media) services.prepareMedia(firstArgument());
 
   form5_ = std::make_unique<TForm5>(*this);
   Form5 = form5_.get();

@@ -32,7 +32,8 @@ struct Services {
   AssociationStore* association = nullptr;  // null: no association check
   QString settingsFolder;                   // holds "Mirtel Quorin.ini"
   QString programPath;                      // full path of the program file
-  // Called when playing becomes likely, so the media device can get ready
-  // behind the windows (null: nothing to prepare).
-  std::function<void()> prepareMedia = nullptr;
+  // Called when playing becomes likely, with the file likely to play, so the
+  // media device that file needs can get ready behind the windows (null:
+  // nothing to prepare).
+  std::function<void(const QString& file)> prepareMedia = nullptr;
 };

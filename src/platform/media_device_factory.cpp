@@ -4,6 +4,7 @@
 
 #include "platform/fluidsynth_media_device.h"
 #include "platform/mpv_media_device.h"
+#include "platform/sound_file_media_device.h"
 #include "platform/switching_media_device.h"
 
 MediaDeviceOptions mediaDeviceOptionsFromEnvironment() {
@@ -14,7 +15,14 @@ MediaDeviceOptions mediaDeviceOptionsFromEnvironment() {
   return options;
 }
 
-std::unique_ptr<MediaDevice> createMediaDevice(const MediaDeviceOptions& options) {
+std::unique_ptr<SwitchingMediaDevice> createMediaDevice(const MediaDeviceOptions& options) {
+  // Sound files play on the sound server's own stream where libmpv would
+  // have played them there too; any other output is libmpv's.
+  SwitchingMediaDevice::Maker sound;
+  if (options.audioOutput.isEmpty() || options.audioOutput == QLatin1String("pulse"))
+    sound = [options]() -> std::unique_ptr<MediaDevice> {
+      return std::make_unique<SoundFileMediaDevice>(SoundFileMediaDevice::Options{options.openTimeoutMs});
+    };
   return std::make_unique<SwitchingMediaDevice>(
       [options]() -> std::unique_ptr<MediaDevice> {
         return std::make_unique<MpvMediaDevice>(
@@ -24,5 +32,6 @@ std::unique_ptr<MediaDevice> createMediaDevice(const MediaDeviceOptions& options
       [options]() -> std::unique_ptr<MediaDevice> {
         return std::make_unique<FluidSynthMediaDevice>(
             FluidSynthMediaDevice::Options{options.audioOutput, options.soundFont});
-      });
+      },
+      std::move(sound));
 }

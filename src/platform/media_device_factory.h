@@ -4,11 +4,11 @@
 #include <QString>
 #include <memory>
 
-#include "platform/media_device.h"
+#include "platform/switching_media_device.h"
 #include "platform/video_output_memory.h"
 
 struct MediaDeviceOptions {
-  QString audioOutput;  // mpv "ao"; empty: the default
+  QString audioOutput;  // mpv "ao"; empty: the default (sound files: the sound server, when it answers)
   QString videoOutput;  // mpv "vo"; empty: the default
   QString soundFont;    // General MIDI soundfont; empty: the installed default
   int openTimeoutMs = 10000;
@@ -18,4 +18,4 @@ struct MediaDeviceOptions {
 
 // Reads QUORIN_AO / QUORIN_VO / QUORIN_SOUNDFONT from the environment.
 MediaDeviceOptions mediaDeviceOptionsFromEnvironment();
-std::unique_ptr<MediaDevice> createMediaDevice(const MediaDeviceOptions& options);
+std::unique_ptr<SwitchingMediaDevice> createMediaDevice(const MediaDeviceOptions& options);

@@ -1,13 +1,15 @@
 #include "platform/switching_media_device.h"
 
 #include "platform/errors.h"
+#include "platform/platform_log.h"
+#include "platform/sound_file_media_device.h"
 
-SwitchingMediaDevice::SwitchingMediaDevice(Maker general, Maker midi)
-    : makeGeneral_(std::move(general)), makeMidi_(std::move(midi)) {}
+SwitchingMediaDevice::SwitchingMediaDevice(Maker general, Maker midi, Maker sound)
+    : makeGeneral_(std::move(general)), makeMidi_(std::move(midi)), makeSound_(std::move(sound)) {}
 
 SwitchingMediaDevice::~SwitchingMediaDevice() {
   // The devices close as they go: nothing of that is told any more.
-  for (MediaDevice* device : {general_.get(), midi_.get()})
+  for (MediaDevice* device : {general_.get(), midi_.get(), sound_.get()})
     if (device) device->setStateListener(nullptr);
 }
 
@@ -16,24 +18,49 @@ bool SwitchingMediaDevice::isMidiFile(const QString& fileName) {
          fileName.endsWith(QLatin1String(".rmi"), Qt::CaseInsensitive);
 }
 
+SwitchingMediaDevice::Kind SwitchingMediaDevice::kindFor(const QString& fileName) const {
+  if (isMidiFile(fileName)) return Kind::Midi;
+  if (makeSound_ && SoundFileMediaDevice::takesFileNamed(fileName)) return Kind::Sound;
+  return Kind::General;
+}
+
 void SwitchingMediaDevice::open(const QString& fileName) {
   close();
-  current_ = device(isMidiFile(fileName)).get();
+  Kind kind = kindFor(fileName);
+  if (kind == Kind::Sound) {
+    try {
+      current_ = device(kind).get();
+      current_->open(fileName);
+      return;
+    } catch (const QuorinError& e) {
+      // Video in an Ogg file, a codec or a damage the sound device does not
+      // know, no sound server: the general device tries it as before.
+      qCInfo(lcMedia) << "handing" << fileName << "to the general device:" << e.text();
+      current_ = nullptr;
+      kind = Kind::General;
+    }
+  }
+  current_ = device(kind).get();
   current_->open(fileName);
 }
 
-std::unique_ptr<MediaDevice>& SwitchingMediaDevice::device(bool midi) {
-  std::unique_ptr<MediaDevice>& device = midi ? midi_ : general_;
+std::unique_ptr<MediaDevice>& SwitchingMediaDevice::device(Kind kind) {
+  std::unique_ptr<MediaDevice>& device = kind == Kind::Midi ? midi_ : kind == Kind::Sound ? sound_ : general_;
   if (!device) {
-    device = midi ? makeMidi_() : makeGeneral_();
+    device = kind == Kind::Midi ? makeMidi_() : kind == Kind::Sound ? makeSound_() : makeGeneral_();
     device->setAutoRewind(autoRewind_);
-    // Only the device that holds the medium changes state: the other is closed.
+    // Only the device that holds the medium changes state: the others are closed.
     device->setStateListener([this](State state) { announce(state); });
   }
   return device;
 }
 
-void SwitchingMediaDevice::prepare() { device(false)->prepare(); }
+void SwitchingMediaDevice::prepare() { device(Kind::General)->prepare(); }
+
+void SwitchingMediaDevice::prepareFor(const QString& fileName) {
+  const Kind kind = kindFor(fileName);
+  if (kind != Kind::Midi) device(kind)->prepare();
+}
 
 MediaDevice& SwitchingMediaDevice::current() const {
   if (!current_ || !current_->isOpen()) throw QuorinError(QStringLiteral("No medium is open"));
@@ -54,6 +81,6 @@ void SwitchingMediaDevice::close() {
 
 void SwitchingMediaDevice::setAutoRewind(bool on) {
   autoRewind_ = on;
-  if (general_) general_->setAutoRewind(on);
-  if (midi_) midi_->setAutoRewind(on);
+  for (MediaDevice* device : {general_.get(), midi_.get(), sound_.get()})
+    if (device) device->setAutoRewind(on);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// MediaPlayer1: chooses the device for each file from its name, MIDI
-// (.mid, .rmi) to the sequencer and everything else to the general device,
-// and passes every other operation to the device that holds the medium,
-// whose state it tells as its own.
+// MediaPlayer1: chooses the device for each file, MIDI (.mid, .rmi) to the
+// sequencer, sound files to the sound device where there is one (a file it
+// refuses goes on to the general device) and everything else to the general
+// device; it passes every other operation to the device that holds the
+// medium, whose state it tells as its own.
 
 #include <QString>
 #include <functional>
@@ -13,11 +14,15 @@
 class SwitchingMediaDevice : public MediaDevice {
  public:
   using Maker = std::function<std::unique_ptr<MediaDevice>()>;
-  // The devices are made when first needed.
-  SwitchingMediaDevice(Maker general, Maker midi);
+  enum class Kind { General, Midi, Sound };
+  // The devices are made when first needed; without a sound maker sound
+  // files go to the general device.
+  SwitchingMediaDevice(Maker general, Maker midi, Maker sound = nullptr);
   ~SwitchingMediaDevice() override;
 
   static bool isMidiFile(const QString& fileName);
+  // The device a file is tried on first, from its name.
+  Kind kindFor(const QString& fileName) const;
 
   void open(const QString& fileName) override;
   bool isOpen() const override;
@@ -30,13 +35,15 @@ class SwitchingMediaDevice : public MediaDevice {
   void setAutoRewind(bool on) override;
   // Prepares the general device (MIDI is rare and its device quick to start).
   void prepare() override;
+  // Prepares the device the file goes to first; MIDI's needs nothing.
+  void prepareFor(const QString& fileName);
 
  private:
   MediaDevice& current() const;
-  std::unique_ptr<MediaDevice>& device(bool midi);
+  std::unique_ptr<MediaDevice>& device(Kind kind);
 
-  Maker makeGeneral_, makeMidi_;
-  std::unique_ptr<MediaDevice> general_, midi_;
+  Maker makeGeneral_, makeMidi_, makeSound_;
+  std::unique_ptr<MediaDevice> general_, midi_, sound_;
   MediaDevice* current_ = nullptr;
   bool autoRewind_ = true;
 };

@@ -41,8 +41,9 @@ TEST(PlaybackSoundE2E, MediaFileOnTheCommandLineIsHeardAtOnce) {
       20000))
       << "no second of sound reached the sink";
   EXPECT_TRUE(program.windowsTitled(QStringLiteral("Quorin - PlayList")).isEmpty());
-  // The synthesizer and its libraries wait for a MIDI file.
-  EXPECT_TRUE(mapsLibrary(program, "libmpv"));
+  // A sound file plays on the sound server's own stream: libmpv waits for
+  // a file that needs it, the synthesizer for a MIDI file.
+  EXPECT_FALSE(mapsLibrary(program, "libmpv"));
   EXPECT_FALSE(mapsLibrary(program, "libfluidsynth"));
 
   recording.stop();

@@ -73,6 +73,15 @@ void appendLe32(QByteArray& out, uint32_t v) {
 
 QString tone(double length, int frequency, const QString& format) {
   const QString name = QStringLiteral("tone-%1-%2.%3").arg(seconds(length)).arg(frequency).arg(format);
+  if (format == QLatin1String("opus")) {  // sox reads Opus but does not write it
+    const QString wav = tone(length, frequency, QStringLiteral("wav"));
+    return cached(name, [&](const QString& path) {
+      return !wav.isEmpty() && make(QStringLiteral("ffmpeg"),
+                                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                     QStringLiteral("-i"), wav, QStringLiteral("-c:a"), QStringLiteral("libopus"), path},
+                                    path);
+    });
+  }
   return cached(name, [&](const QString& path) {
     return make(QStringLiteral("sox"),
                 {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
@@ -85,9 +94,14 @@ QString tone(double length, int frequency, const QString& format) {
 QString video(double length, const QString& format) {
   const QString name = QStringLiteral("video-%1.%2").arg(seconds(length), format);
   return cached(name, [&](const QString& path) {
+    // In the Ogg file the sound's stream comes first, the picture's second.
     QStringList codec = format == QLatin1String("avi")
                             ? QStringList{QStringLiteral("-c:v"), QStringLiteral("mjpeg"), QStringLiteral("-c:a"),
                                           QStringLiteral("pcm_s16le")}
+                        : format == QLatin1String("ogg")
+                            ? QStringList{QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"),
+                                          QStringLiteral("0:v"), QStringLiteral("-c:v"), QStringLiteral("libtheora"),
+                                          QStringLiteral("-c:a"), QStringLiteral("libvorbis")}
                             : QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
                                           QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac")};
     return make(QStringLiteral("ffmpeg"),

@@ -14,9 +14,10 @@
 
 namespace MediaFixtures {
 
-// A stereo 44.1 kHz sine tone; format: wav, mp3, ogg, flac.
+// A stereo 44.1 kHz sine tone; format: wav, mp3, ogg, flac, opus (48 kHz).
 QString tone(double seconds, int frequency, const QString& format);
-// A 160x120 test picture at 25 frames a second with a tone; format: mp4, avi.
+// A 160x120 test picture at 25 frames a second with a tone; format: mp4, avi,
+// ogg (Theora and Vorbis).
 QString video(double seconds, const QString& format);
 // A 160x120 picture of one colour (an ffmpeg colour name) with a 440 Hz
 // tone, in mp4.

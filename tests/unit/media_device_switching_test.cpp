@@ -96,3 +96,84 @@ TEST(MediaDeviceSwitchingTest, TellsTheStateOfTheDeviceThatHoldsTheMedium) {
   EXPECT_EQ(told, (std::vector<State>{State::Playing, State::Paused, State::Stopped, State::Playing, State::Ended,
                                       State::Stopped}));
 }
+
+namespace {
+struct WithSoundDevice {
+  FakeMediaDevice* general = nullptr;
+  FakeMediaDevice* midi = nullptr;
+  FakeMediaDevice* sound = nullptr;
+  SwitchingMediaDevice device{[this] { return make(general); }, [this] { return make(midi); },
+                              [this] { return make(sound); }};
+
+  std::unique_ptr<MediaDevice> make(FakeMediaDevice*& slot) {
+    auto fake = std::make_unique<FakeMediaDevice>();
+    fake->defaultLength = 1000;
+    slot = fake.get();
+    return fake;
+  }
+};
+}  // namespace
+
+TEST(MediaDeviceSwitchingTest, SoundFilesGoToTheSoundDeviceAndWhatItRefusesToTheGeneralOne) {
+  using Kind = SwitchingMediaDevice::Kind;
+  WithSoundDevice d;
+  const struct {
+    const char* path;
+    Kind kind;
+  } cases[] = {
+      {"/m/a.mp3", Kind::Sound},  {"/m/A.WAV", Kind::Sound},   {"/m/a.flac", Kind::Sound},
+      {"/m/a.ogg", Kind::Sound},  {"/m/a.oga", Kind::Sound},   {"/m/a.Opus", Kind::Sound},
+      {"/m/a.mp4", Kind::General}, {"/m/a.ogv", Kind::General}, {"/m/mp3", Kind::General},
+      {"/m/a.mp3.avi", Kind::General}, {"/m/a.mid", Kind::Midi},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(d.device.kindFor(QString::fromLatin1(c.path)), c.kind);
+  }
+  // Without a sound device, sound files are the general device's.
+  Devices withoutSound;
+  EXPECT_EQ(withoutSound.device.kindFor(QStringLiteral("/m/a.mp3")), Kind::General);
+
+  std::vector<MediaDevice::State> told;
+  d.device.setStateListener([&](MediaDevice::State state) { told.push_back(state); });
+  d.device.setAutoRewind(false);
+  d.device.open(QStringLiteral("/m/a.mp3"));
+  ASSERT_NE(d.sound, nullptr);
+  EXPECT_EQ(d.general, nullptr) << "libmpv's device made for a sound file";
+  EXPECT_FALSE(d.sound->autoRewind);
+  d.device.play();
+  EXPECT_EQ(d.sound->mode, FakeMediaDevice::Mode::Playing);
+
+  // Refused by the sound device: the general device opens it, and the
+  // medium plays there as if the sound device had never seen it.
+  d.sound->failing.insert(QStringLiteral("/m/video.ogg"));
+  d.device.open(QStringLiteral("/m/video.ogg"));
+  ASSERT_NE(d.general, nullptr);
+  EXPECT_EQ(d.general->openFile, QStringLiteral("/m/video.ogg"));
+  EXPECT_FALSE(d.sound->isOpen());
+  d.device.play();
+  d.general->advance(1000);
+  EXPECT_EQ(d.device.state(), MediaDevice::State::Ended);
+  EXPECT_EQ(told, (std::vector<MediaDevice::State>{MediaDevice::State::Playing, MediaDevice::State::Stopped,
+                                                   MediaDevice::State::Playing, MediaDevice::State::Ended}));
+
+  // Refused by both: the general device's failure is the open's.
+  d.sound->failing.insert(QStringLiteral("/m/bad.mp3"));
+  d.general->failing.insert(QStringLiteral("/m/bad.mp3"));
+  EXPECT_THROW(d.device.open(QStringLiteral("/m/bad.mp3")), QuorinError);
+  EXPECT_FALSE(d.device.isOpen());
+}
+
+TEST(MediaDeviceSwitchingTest, PreparingForAFileReadiesOnlyTheDeviceItGoesTo) {
+  WithSoundDevice d;
+  d.device.prepareFor(QStringLiteral("/m/a.flac"));
+  ASSERT_NE(d.sound, nullptr);
+  EXPECT_EQ(d.sound->prepared, 1);
+  EXPECT_EQ(d.general, nullptr);
+  d.device.prepareFor(QStringLiteral("/m/song.mid"));  // the synthesizer starts quickly at its open
+  EXPECT_EQ(d.midi, nullptr);
+  EXPECT_EQ(d.general, nullptr);
+  d.device.prepareFor(QStringLiteral("/m/clip.mkv"));
+  ASSERT_NE(d.general, nullptr);
+  EXPECT_EQ(d.general->prepared, 1);
+}

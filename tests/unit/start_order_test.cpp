@@ -72,14 +72,17 @@ TEST(StartOrder, AMediaArgumentPlaysOnceTheMainWindowIsUp) {
   const QString song = QStringLiteral("/music/song.mp3");
   bed.media.lengths[song] = 185000;
   int prepared = 0;
+  QString preparedFor;
   bool shownWhenAsked = true;
-  bed.services->prepareMedia = [&] {
+  bed.services->prepareMedia = [&](const QString& file) {
     ++prepared;
+    preparedFor = file;
     shownWhenAsked = bed.form1()->isVisible();
   };
   ASSERT_TRUE(bed.start({song}));
-  // The libraries were asked for while the windows were made, before the main window went up.
+  // The device was asked for while the windows were made, before the main window went up.
   EXPECT_EQ(prepared, 1);
+  EXPECT_EQ(preparedFor, song);
   EXPECT_FALSE(shownWhenAsked);
   EXPECT_TRUE(bed.form1()->isVisible());
   EXPECT_EQ(bed.form1()->Label1->text(), song);
@@ -110,7 +113,7 @@ TEST(StartOrder, AMediaArgumentHandedOverToTheRunningInstanceLoadsNothing) {
   RunningElsewhere running;
   bed.services->instance = &running;
   int prepared = 0;
-  bed.services->prepareMedia = [&] { ++prepared; };
+  bed.services->prepareMedia = [&](const QString&) { ++prepared; };
   EXPECT_FALSE(bed.start({QStringLiteral("/music/song.mp3")}));
   EXPECT_EQ(running.handedOver, QStringList{QStringLiteral("/music/song.mp3")});
   EXPECT_EQ(prepared, 0);
@@ -126,7 +129,11 @@ TEST(StartOrder, TheMediaLibrariesAreAskedForOnlyWhenPlayingBecomesLikely) {
   TestBed bed;
   bed.writeZeroSettingsFile();
   int prepared = 0;
-  bed.services->prepareMedia = [&] { ++prepared; };
+  QString preparedFor;
+  bed.services->prepareMedia = [&](const QString& file) {
+    ++prepared;
+    preparedFor = file;
+  };
   ASSERT_TRUE(bed.start());
   ASSERT_TRUE(waitUntil([&] { return bed.form2()->isVisible() && !bed.app->startPending(); }, 10000));
   // An empty list on the screen, the pointer over play and the list: nothing can play.
@@ -136,13 +143,17 @@ TEST(StartOrder, TheMediaLibrariesAreAskedForOnlyWhenPlayingBecomesLikely) {
   EXPECT_EQ(prepared, 0);
 
   // Entries on the screen alone are no reason yet.
-  fillPlaylist(bed.form2(), {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")}});
+  fillPlaylist(bed.form2(), {{QStringLiteral("/m/a.mp3"), QStringLiteral("A")},
+                             {QStringLiteral("/m/b.avi"), QStringLiteral("B")}});
+  bed.form2()->ListBox1->selectRows({1});
   bed.form2()->ListBox1->viewport()->repaint();
   QCoreApplication::processEvents();
   EXPECT_EQ(prepared, 0);
-  // The pointer over the list with entries is: a double click plays.
+  // The pointer over the list with entries is: a double click plays. The
+  // device is readied for the entry play would take up, the selected one.
   pointerOnto(bed.form2()->ListBox2->viewport());
   EXPECT_TRUE(waitUntil([&] { return prepared == 1; }, 10000));
+  EXPECT_EQ(preparedFor, QStringLiteral("/m/b.avi"));
   pointerOnto(bed.form1()->SpeedButton8);
   QCoreApplication::processEvents();
   EXPECT_EQ(prepared, 1);  // once is enough
@@ -153,7 +164,7 @@ TEST(StartOrder, ThePointerOnTheTransportControlsWithAHiddenListAsksForThem) {
     TestBed bed;
     bed.writeZeroSettingsFile();
     int prepared = 0;
-    bed.services->prepareMedia = [&] { ++prepared; };
+    bed.services->prepareMedia = [&](const QString&) { ++prepared; };
     ASSERT_TRUE(bed.start());
     ASSERT_TRUE(waitUntil([&] { return !bed.app->startPending(); }, 10000));
     bed.form1()->SpeedButton2Click();  // the playlist window hidden

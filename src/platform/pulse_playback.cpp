@@ -1,0 +1,239 @@
+#include "platform/pulse_playback.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <cstring>
+
+namespace {
+// Half a second of sound buffered at the server: its output wakes the loop
+// a few times a second, and a pause still acts at once (the server takes
+// back what it has not played).
+constexpr uint64_t kBufferUs = 500000;
+
+QString pulseError(pa_context* context, const char* what) {
+  return QStringLiteral("%1: %2").arg(QString::fromUtf8(what), QString::fromUtf8(pa_strerror(pa_context_errno(context))));
+}
+}  // namespace
+
+PulsePlayback::Lock::Lock(const PulsePlayback& playback) : loop_(playback.loop_) {
+  if (loop_) pa_threaded_mainloop_lock(loop_);
+}
+
+PulsePlayback::Lock::~Lock() {
+  if (loop_) pa_threaded_mainloop_unlock(loop_);
+}
+
+PulsePlayback::PulsePlayback() = default;
+
+PulsePlayback::~PulsePlayback() {
+  if (!loop_) return;
+  pa_threaded_mainloop_lock(loop_);
+  dropStream();
+  if (context_) {
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  pa_threaded_mainloop_stop(loop_);
+  pa_threaded_mainloop_free(loop_);
+}
+
+bool PulsePlayback::waitFor(const std::function<bool()>& done, int timeoutMs) {
+  struct Deadline {
+    pa_threaded_mainloop* loop;
+    bool passed = false;
+  } deadline{loop_};
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+  timeval when;
+  pa_timeval_add(pa_gettimeofday(&when), pa_usec_t(timeoutMs) * PA_USEC_PER_MSEC);
+  pa_time_event* timer = api->time_new(
+      api, &when,
+      [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
+        auto* d = static_cast<Deadline*>(data);
+        d->passed = true;
+        pa_threaded_mainloop_signal(d->loop, 0);
+      },
+      &deadline);
+  while (!done() && !deadline.passed) pa_threaded_mainloop_wait(loop_);
+  api->time_free(timer);
+  return done();
+}
+
+void PulsePlayback::onContextState(pa_context*, void* self) {
+  pa_threaded_mainloop_signal(static_cast<PulsePlayback*>(self)->loop_, 0);
+}
+
+QString PulsePlayback::beginConnecting() {
+  if (!loop_) {
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_) return QStringLiteral("the sound server's client cannot be started");
+    pa_threaded_mainloop_set_name(loop_, "quorin-sound");
+    if (pa_threaded_mainloop_start(loop_) < 0) {
+      pa_threaded_mainloop_free(loop_);
+      loop_ = nullptr;
+      return QStringLiteral("the sound server's client cannot be started");
+    }
+  }
+  Lock lock(*this);
+  if (context_ && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) return {};  // connected or on the way
+  if (context_) {  // the server went away: a new connection
+    dropStream();
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+  }
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Quorin");
+  if (!context_) return QStringLiteral("the sound server's client cannot be started");
+  pa_context_set_state_callback(context_, &PulsePlayback::onContextState, this);
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    return pulseError(context_, "the sound server cannot be reached");
+  return {};
+}
+
+QString PulsePlayback::connect(int timeoutMs) {
+  if (const QString failure = beginConnecting(); !failure.isEmpty()) return failure;
+  Lock lock(*this);
+  const bool settled = waitFor(
+      [this] {
+        const pa_context_state_t state = pa_context_get_state(context_);
+        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+      },
+      timeoutMs);
+  if (!settled) return QStringLiteral("the sound server does not answer");
+  if (pa_context_get_state(context_) != PA_CONTEXT_READY)
+    return pulseError(context_, "the sound server cannot be reached");
+  return {};
+}
+
+void PulsePlayback::onStreamState(pa_stream* stream, void* self) {
+  auto* playback = static_cast<PulsePlayback*>(self);
+  // A stream the server drops while it plays counts as played out, so the
+  // player moves on instead of waiting for it.
+  if (stream == playback->stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) playback->finish();
+  pa_threaded_mainloop_signal(playback->loop_, 0);
+}
+
+void PulsePlayback::onWrite(pa_stream* stream, size_t bytes, void* self) {
+  auto* playback = static_cast<PulsePlayback*>(self);
+  if (stream != playback->stream_ || playback->draining_) return;
+  while (bytes >= size_t(playback->frameBytes_)) {
+    void* data = nullptr;
+    size_t room = bytes;
+    if (pa_stream_begin_write(stream, &data, &room) < 0 || !data) return;
+    room -= room % size_t(playback->frameBytes_);
+    if (room == 0) {
+      pa_stream_cancel_write(stream);
+      return;
+    }
+    const size_t filled = std::min(playback->source_(data, room), room);
+    if (filled > 0) pa_stream_write(stream, data, filled, nullptr, 0, PA_SEEK_RELATIVE);
+    else pa_stream_cancel_write(stream);
+    if (filled < room) {
+      // The sound has ended: what is buffered plays out, however short.
+      playback->draining_ = true;
+      playback->drain_ = pa_stream_drain(stream, &PulsePlayback::onDrained, playback);
+      return;
+    }
+    bytes -= filled;
+  }
+}
+
+void PulsePlayback::onDrained(pa_stream* stream, int success, void* self) {
+  auto* playback = static_cast<PulsePlayback*>(self);
+  if (stream != playback->stream_) return;
+  (void)success;  // a failed drain means a failed stream: it has ended all the same
+  playback->finish();
+}
+
+void PulsePlayback::finish() {
+  if (finishedTold_) return;
+  finishedTold_ = true;
+  if (finished_) finished_();
+}
+
+QString PulsePlayback::start(int rate, int channels, const QByteArray& name, Source source, Finished finished,
+                             int timeoutMs) {
+  if (!loop_ || !context_) return QStringLiteral("the sound server is not connected");
+  Lock lock(*this);
+  dropStream();
+  pa_sample_spec spec;
+  spec.format = PA_SAMPLE_FLOAT32NE;
+  spec.rate = uint32_t(rate);
+  spec.channels = uint8_t(channels);
+  if (channels <= 0 || channels > int(PA_CHANNELS_MAX) || rate <= 0 || !pa_sample_spec_valid(&spec))
+    return QStringLiteral("the sound server cannot play %1 channels at %2 Hz").arg(channels).arg(rate);
+  pa_channel_map map;
+  if (!pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT))
+    return QStringLiteral("the sound server cannot play %1 channels").arg(channels);
+  stream_ = pa_stream_new(context_, name.constData(), &spec, &map);
+  if (!stream_) return pulseError(context_, "the sound server refuses the stream");
+  source_ = std::move(source);
+  finished_ = std::move(finished);
+  frameBytes_ = int(pa_frame_size(&spec));
+  draining_ = false;
+  finishedTold_ = false;
+  pa_stream_set_state_callback(stream_, &PulsePlayback::onStreamState, this);
+  pa_stream_set_write_callback(stream_, &PulsePlayback::onWrite, this);
+  pa_buffer_attr buffer;
+  std::memset(&buffer, 0xff, sizeof buffer);  // the server's choice for everything else
+  buffer.tlength = uint32_t(pa_usec_to_bytes(kBufferUs, &spec));
+  const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
+                                       PA_STREAM_AUTO_TIMING_UPDATE);
+  if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
+    const QString reason = pulseError(context_, "the sound server refuses the stream");
+    dropStream();
+    return reason;
+  }
+  const bool settled = waitFor(
+      [this] {
+        const pa_stream_state_t state = pa_stream_get_state(stream_);
+        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+      },
+      timeoutMs);
+  if (!settled || pa_stream_get_state(stream_) != PA_STREAM_READY) {
+    const QString reason = settled ? pulseError(context_, "the sound server refuses the stream")
+                                   : QStringLiteral("the sound server does not answer");
+    dropStream();
+    return reason;
+  }
+  return {};
+}
+
+void PulsePlayback::dropStream() {
+  if (drain_) {
+    pa_operation_cancel(drain_);  // its callback never comes
+    pa_operation_unref(drain_);
+    drain_ = nullptr;
+  }
+  if (!stream_) return;
+  pa_stream_set_state_callback(stream_, nullptr, nullptr);
+  pa_stream_set_write_callback(stream_, nullptr, nullptr);
+  pa_stream_disconnect(stream_);
+  pa_stream_unref(stream_);
+  stream_ = nullptr;
+  source_ = nullptr;
+  finished_ = nullptr;
+}
+
+void PulsePlayback::stop() {
+  if (!loop_) return;
+  Lock lock(*this);
+  dropStream();
+}
+
+void PulsePlayback::setPaused(bool paused) {
+  if (!loop_) return;
+  Lock lock(*this);
+  if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+  if (pa_operation* o = pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr)) pa_operation_unref(o);
+}
+
+std::optional<uint64_t> PulsePlayback::heardUs() const {
+  if (!loop_) return std::nullopt;
+  Lock lock(*this);
+  pa_usec_t usec = 0;
+  if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY || pa_stream_get_time(stream_, &usec) < 0)
+    return std::nullopt;
+  return usec;
+}

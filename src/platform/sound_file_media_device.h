@@ -1,0 +1,73 @@
+#pragma once
+// The media device for sound files (.mp3, .wav, .flac, .ogg, .oga, .opus):
+// libsndfile decodes, a stream of the sound server plays. Both libraries are
+// in the process already for the mixer, so a sound file never waits for
+// libmpv. Position and end follow what is heard: the position from the
+// stream's own clock, the end once the server has played the last sound.
+// A file it cannot play is refused on open; the caller hands it to libmpv.
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/media_device.h"
+#include "platform/pulse_playback.h"
+
+struct sf_private_tag;
+
+class SoundFileMediaDevice : public QObject, public MediaDevice {
+  Q_OBJECT
+ public:
+  struct Options {
+    int openTimeoutMs = 10000;
+  };
+  explicit SoundFileMediaDevice(Options options);
+  ~SoundFileMediaDevice() override;
+
+  // Whether the name is one this device takes (it may still refuse the file).
+  static bool takesFileNamed(const QString& fileName);
+  // Whether the file holds sound alone: Ogg files may carry video as well.
+  static bool holdsSoundAlone(const QString& fileName);
+
+  void open(const QString& fileName) override;
+  bool isOpen() const override { return mode_ != Mode::Closed; }
+  int64_t length() const override;
+  int64_t position() const override;
+  void seek(int64_t position) override;
+  void play() override;
+  void pauseToggle() override;
+  void close() override;
+  void setAutoRewind(bool on) override { autoRewind_ = on; }
+  // Begins to connect to the sound server.
+  void prepare() override;
+
+ private:
+  enum class Mode { Closed, Stopped, Playing, Paused };
+  void requireOpen() const;
+  bool startStream();  // a paused stream from the file's current place; false when refused
+  void streamFinished(uint64_t generation);
+  size_t readSound(void* data, size_t bytes);
+  int64_t heardPosition() const;
+  bool atEnd() const;
+
+  Options options_;
+  PulsePlayback pulse_;
+  sf_private_tag* file_ = nullptr;
+  QString fileName_;
+  int rate_ = 0;
+  int channels_ = 0;
+  int64_t frames_ = 0;
+  int64_t lengthMs_ = 0;
+  Mode mode_ = Mode::Closed;
+  int64_t base_ = 0;  // where the stream began in the medium
+  uint64_t generation_ = 0;  // of the stream; what an older one tells is dropped
+  // Written on libpulse's thread with its lock held: the stream played out.
+  bool playedOut_ = false;
+  bool ended_ = false;  // at the very end, by playing or a seek there
+  // Stands while paused after a seek or a pause, and after the resume until
+  // the heard position has caught up with it.
+  mutable std::optional<int64_t> held_;
+  bool autoRewind_ = true;
+};
