@@ -24,8 +24,10 @@ inline QString run(const QString& program, const QStringList& arguments) {
 
 // The first visible window of the process with exactly this title, or 0.
 inline QString window(qint64 pid, const QString& title) {
-  return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
+  // --all: xdotool's default is any one of the conditions, which would take
+  // the process's other windows too.
+  return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
+                                         QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
                                          QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
       .section(QLatin1Char('\n'), 0, 0);
 }
