@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/media_device_factory.h"
+#include "support/device_checks.h"
 #include "support/media_fixtures.h"
 
 namespace {
@@ -161,21 +162,7 @@ TEST_F(MediaDeviceTest, SeekHoldsTheTargetWhilePausedAndPlaysOnFromIt) {
     device->open(make(m));
     // First from the stopped medium, then back again while it plays.
     for (int64_t target : {1000, 400}) {
-      SCOPED_TRACE(target);
-      device->seek(target);
-      EXPECT_EQ(device->position(), target);
-      EXPECT_FALSE(waitUntil([&] { return device->position() != target; }, 300)) << "moved after a seek";
-
-      device->play();
-      int64_t lowest = target;
-      ASSERT_TRUE(waitUntil(
-          [&] {
-            lowest = std::min(lowest, device->position());
-            return device->position() >= target + 200;
-          },
-          5000))
-          << device->position();
-      EXPECT_GE(lowest, target) << "played from before the target";
+      ASSERT_NO_FATAL_FAILURE(expectSeekHoldsAndPlaysOnFrom(*device, target, 200));
     }
 
     // Seeks are kept within the medium.

@@ -13,6 +13,7 @@
 
 #include "platform/errors.h"
 #include "platform/media_device_factory.h"
+#include "support/device_checks.h"
 #include "support/media_fixtures.h"
 #include "support/sink_recording.h"
 
@@ -139,20 +140,7 @@ TEST_F(SoundFileDevice, SeekAndPauseHoldThePositionAndAtTheEndNothingStarts) {
     told.clear();
     const int64_t length = device->length();
     for (int64_t target : {6000, 2000}) {  // forward from the stopped medium, back while it plays
-      SCOPED_TRACE(target);
-      device->seek(target);
-      EXPECT_EQ(device->position(), target);
-      EXPECT_FALSE(waitUntil([&] { return device->position() != target; }, 300)) << "moved after a seek";
-      device->play();
-      int64_t lowest = target;
-      ASSERT_TRUE(waitUntil(
-          [&] {
-            lowest = std::min(lowest, device->position());
-            return device->position() >= target + 300;
-          },
-          5000))
-          << device->position();
-      EXPECT_GE(lowest, target) << "played from before the target";
+      ASSERT_NO_FATAL_FAILURE(expectSeekHoldsAndPlaysOnFrom(*device, target, 300));
     }
     device->pauseToggle();
     const int64_t paused = device->position();

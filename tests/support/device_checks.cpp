@@ -1,0 +1,25 @@
+#include "support/device_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/media_device.h"
+#include "support/media_fixtures.h"
+
+void expectSeekHoldsAndPlaysOnFrom(MediaDevice& device, int64_t target, int64_t playOnMs) {
+  SCOPED_TRACE(target);
+  device.seek(target);
+  EXPECT_EQ(device.position(), target);
+  EXPECT_FALSE(waitUntil([&] { return device.position() != target; }, 300)) << "moved after a seek";
+  device.play();
+  int64_t lowest = target;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        lowest = std::min(lowest, device.position());
+        return device.position() >= target + playOnMs;
+      },
+      5000))
+      << device.position();
+  EXPECT_GE(lowest, target) << "played from before the target";
+}
