@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -18,6 +17,7 @@
 #include "support/private_bus.h"
 #include "support/program_under_test.h"
 #include "support/run_tool.h"
+#include "support/sink_recording.h"
 
 namespace {
 
@@ -49,14 +49,6 @@ QString missingTool() {
   for (const char* tool : {"cpack", "dpkg", "desktop-file-validate", "dbus-daemon", "playerctl", "parecord", "sox"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return QString::fromLatin1(tool);
   return {};
-}
-
-// The largest sample of a recording, 0..1, from sox's statistics.
-double maximumAmplitude(const QString& wav) {
-  const ToolResult stat = runTool(QStringLiteral("sox"), {wav, QStringLiteral("-n"), QStringLiteral("stat")});
-  const QRegularExpressionMatch m =
-      QRegularExpression(QStringLiteral("Maximum amplitude:\\s*([-0-9.]+)")).match(stat.out);
-  return m.hasMatch() ? m.captured(1).toDouble() : -1;
 }
 
 TEST(PackageE2E, TheInstalledProgramPlaysWhenDrivenThroughMpris) {
@@ -93,9 +85,16 @@ TEST(PackageE2E, TheInstalledProgramPlaysWhenDrivenThroughMpris) {
   // A bus of the test's own: other tests' players claim the same name on the shared one.
   PrivateBus bus;
   ASSERT_TRUE(bus.isRunning());
+  // A sink of the test's own, kept running by the recording's stream of
+  // zeros: an idle null sink hands its monitor out late, in large blocks.
+  PrivateSink sink;
+  ASSERT_TRUE(sink.loaded());
+  SinkRecording recording;
+  ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
   ProgramUnderTest program;
   program.writeZeroSettingsFile();
   program.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+  program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
   const QString list = program.path(QStringLiteral("tone.qrl"));
   {
     QFile file(list);
@@ -112,24 +111,13 @@ TEST(PackageE2E, TheInstalledProgramPlaysWhenDrivenThroughMpris) {
       << "the service never came up";
   EXPECT_EQ(playerctl(bus, {QStringLiteral("status")}).out, QStringLiteral("Stopped"));
 
-  const QString sink = qEnvironmentVariableIsEmpty("QUORIN_TEST_SINK") ? QStringLiteral("quorin_test")
-                                                                       : qEnvironmentVariable("QUORIN_TEST_SINK");
-  const QString heard = work.filePath(QStringLiteral("heard.wav"));
-  QProcess recorder;
-  recorder.start(QStringLiteral("parecord"), {QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
-                                               QStringLiteral("--latency-msec=20"), QStringLiteral("--file-format=wav"),
-                                               heard});
-  ASSERT_TRUE(recorder.waitForStarted(5000));
-  ASSERT_TRUE(waitUntil([&] { return QFileInfo(heard).size() > 0; }, 10000)) << "parecord wrote nothing";
-
   ASSERT_EQ(playerctl(bus, {QStringLiteral("play")}).exitCode, 0);
   // Until a second of the tone has played.
   EXPECT_TRUE(waitUntil([&] { return playerctl(bus, {QStringLiteral("position")}).out.toDouble() >= 1.0; }, 15000));
   EXPECT_EQ(playerctl(bus, {QStringLiteral("status")}).out, QStringLiteral("Playing"));
   EXPECT_EQ(playerctl(bus, {QStringLiteral("metadata"), QStringLiteral("xesam:title")}).out, QStringLiteral("Tone"));
-  recorder.terminate();
-  ASSERT_TRUE(recorder.waitForFinished(10000));
-  EXPECT_GT(maximumAmplitude(heard), 0.05) << "no tone at " << sink.toStdString();
+  // A second of the tone reached the ear, not only the program's clock.
+  EXPECT_TRUE(waitUntil([&] { return !recording.soundStretches(100).empty(); }, 10000)) << "no tone at the sink";
 
   // Pause and resume on the real device, as the media keys do.
   ASSERT_EQ(playerctl(bus, {QStringLiteral("play-pause")}).exitCode, 0);
