@@ -157,27 +157,27 @@ QString PulsePlayback::start(int rate, int channels, const QByteArray& name, Sou
   if (!loop_ || !context_) return QStringLiteral("the sound server is not connected");
   Lock lock(*this);
   dropStream();
-  pa_sample_spec spec;
-  spec.format = PA_SAMPLE_FLOAT32NE;
-  spec.rate = uint32_t(rate);
-  spec.channels = uint8_t(channels);
-  if (channels <= 0 || channels > int(PA_CHANNELS_MAX) || rate <= 0 || !pa_sample_spec_valid(&spec))
+  pa_sample_spec sound;
+  sound.format = PA_SAMPLE_FLOAT32NE;
+  sound.rate = uint32_t(rate);
+  sound.channels = uint8_t(channels);
+  if (channels <= 0 || channels > int(PA_CHANNELS_MAX) || rate <= 0 || !pa_sample_spec_valid(&sound))
     return QStringLiteral("the sound server cannot play %1 channels at %2 Hz").arg(channels).arg(rate);
   pa_channel_map map;
-  if (!pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT))
+  if (!pa_channel_map_init_extend(&map, sound.channels, PA_CHANNEL_MAP_DEFAULT))
     return QStringLiteral("the sound server cannot play %1 channels").arg(channels);
-  stream_ = pa_stream_new(context_, name.constData(), &spec, &map);
+  stream_ = pa_stream_new(context_, name.constData(), &sound, &map);
   if (!stream_) return pulseError(context_, "the sound server refuses the stream");
   source_ = std::move(source);
   finished_ = std::move(finished);
-  frameBytes_ = int(pa_frame_size(&spec));
+  frameBytes_ = int(pa_frame_size(&sound));
   draining_ = false;
   finishedTold_ = false;
   pa_stream_set_state_callback(stream_, &PulsePlayback::onStreamState, this);
   pa_stream_set_write_callback(stream_, &PulsePlayback::onWrite, this);
   pa_buffer_attr buffer;
   std::memset(&buffer, 0xff, sizeof buffer);  // the server's choice for everything else
-  buffer.tlength = uint32_t(pa_usec_to_bytes(kBufferUs, &spec));
+  buffer.tlength = uint32_t(pa_usec_to_bytes(kBufferUs, &sound));
   const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
                                        PA_STREAM_AUTO_TIMING_UPDATE);
   if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
