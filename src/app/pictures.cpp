@@ -44,8 +44,6 @@ void drawPage(QPainter& p, const QColor& fill) {
   p.drawLine(QPointF(12, 6), QPointF(16, 6));
 }
 
-// `ink` draws the lines and the dark parts: the palette's text colour for
-// the window buttons, so that they read on light and dark palettes alike.
 // The font button's bold serif "A", as drawText draws it: the same glyph,
 // hinting and place. The face is opened for the drawing and closed after it;
 // through a QFont it would stay loaded for the whole run, a quarter of a
@@ -78,6 +76,8 @@ void drawLetterA(QPainter& p) {
   p.drawText(box, Qt::AlignCenter, letter);
 }
 
+// `ink` draws the lines and the dark parts: the palette's text colour for
+// the window buttons, so that they read on light and dark palettes alike.
 void paint(QPainter& p, Picture picture, const QColor& ink) {
   QPen outline(ink, 1.0);
   p.setPen(outline);

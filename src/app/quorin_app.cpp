@@ -65,9 +65,9 @@ bool QuorinApp::createWindows() {
   creationOrder << QStringLiteral("TForm1");
   if (!Form1->FormCreate()) return false;
   // A media file named on the command line plays at once: its device gets
-  // ready (libmpv's libraries load) while the other windows are made, once
-  // this instance is known to be the first (a start that hands its file over
-  // loads nothing).
+  // ready (for a file libmpv plays, its libraries load) while the other
+  // windows are made, once this instance is known to be the first (a start
+  // that hands its file over loads nothing).
   if (services.prepareMedia && Form1->StartMode == StartMode::Media) services.prepareMedia(firstArgument());
 
   form5_ = std::make_unique<TForm5>(*this);

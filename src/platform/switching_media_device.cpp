@@ -29,14 +29,13 @@ void SwitchingMediaDevice::open(const QString& fileName) {
   Kind kind = kindFor(fileName);
   if (kind == Kind::Sound) {
     try {
-      current_ = device(kind).get();
-      current_->open(fileName);
+      device(kind)->open(fileName);
+      current_ = sound_.get();
       return;
     } catch (const QuorinError& e) {
       // Video in an Ogg file, a codec or a damage the sound device does not
       // know, no sound server: the general device tries it as before.
       qCInfo(lcMedia) << "handing" << fileName << "to the general device:" << e.text();
-      current_ = nullptr;
       kind = Kind::General;
     }
   }
