@@ -5,10 +5,12 @@
 #include <cstring>
 
 namespace {
-// Half a second of sound buffered at the server: its output wakes the loop
-// a few times a second, and a pause still acts at once (the server takes
-// back what it has not played).
+// Half a second of sound buffered at the server, topped up a quarter at a
+// time: the loop wakes a few times a second instead of at every period of
+// the server's, and a pause still acts at once (the server takes back what
+// it has not played).
 constexpr uint64_t kBufferUs = 500000;
+constexpr uint64_t kTopUpUs = kBufferUs / 4;
 
 QString pulseError(pa_context* context, const char* what) {
   return QStringLiteral("%1: %2").arg(QString::fromUtf8(what), QString::fromUtf8(pa_strerror(pa_context_errno(context))));
@@ -178,6 +180,7 @@ QString PulsePlayback::start(int rate, int channels, const QByteArray& name, Sou
   pa_buffer_attr buffer;
   std::memset(&buffer, 0xff, sizeof buffer);  // the server's choice for everything else
   buffer.tlength = uint32_t(pa_usec_to_bytes(kBufferUs, &sound));
+  buffer.minreq = uint32_t(pa_usec_to_bytes(kTopUpUs, &sound));
   const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
                                        PA_STREAM_AUTO_TIMING_UPDATE);
   if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
