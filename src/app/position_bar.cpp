@@ -2,7 +2,25 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
+
+QRect PositionBar::handleRect() const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+void PositionBar::sliderChange(SliderChange change) {
+  if (change == SliderValueChange && handleRect() == drawnHandle_) return;
+  QSlider::sliderChange(change);
+}
+
+void PositionBar::paintEvent(QPaintEvent* event) {
+  drawnHandle_ = handleRect();
+  QSlider::paintEvent(event);
+}
 
 void PositionBar::mousePressEvent(QMouseEvent* event) {
   setCursor(Qt::ForbiddenCursor);

@@ -1,6 +1,7 @@
 #pragma once
 // The position bar shows the medium's position; the user cannot move it.
 
+#include <QRect>
 #include <QSlider>
 
 class PositionBar : public QSlider {
@@ -8,10 +9,18 @@ class PositionBar : public QSlider {
   explicit PositionBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
 
  protected:
+  // The position moves every tick of the player's timer, the handle a pixel
+  // every few: the bar is drawn again only when its handle moves.
+  void sliderChange(SliderChange change) override;
+  void paintEvent(QPaintEvent* event) override;
   // A press starts a drag that nothing accepts: the position never changes.
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QRect handleRect() const;
+  QRect drawnHandle_;
 };

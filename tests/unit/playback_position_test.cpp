@@ -1,6 +1,8 @@
 // Position tracking: the bar, the repeated play, the end of a medium and the
 // two step commands.
 
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <algorithm>
 
@@ -162,6 +164,52 @@ TEST_F(PlaybackTest, PositionBarIsClampedAndOnlyShows) {
   bed.media.currentPosition = 12000;
   tick();
   EXPECT_EQ(bed.sleeper.sleeps, std::vector<int>{1000});
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(PlaybackTest, PositionBarIsDrawnAgainOnlyWhenItsHandleMoves) {
+  playEntry(0);
+  f()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f()));
+  QSlider* bar = f()->TrackBar1;
+  const auto handleAt = [bar](int value) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = value;
+    return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar).x();
+  };
+  PaintCounter counter;
+  bar->installEventFilter(&counter);
+  // A second of the medium a millisecond a tick: the bar is drawn once for
+  // each pixel the handle moves, and not left behind where it was.
+  bed.media.currentPosition = 2000;
+  tick();
+  QCoreApplication::processEvents();
+  counter.paints = 0;
+  for (int64_t ms = 2001; ms <= 3000; ++ms) {
+    bed.media.currentPosition = ms;
+    tick();
+    QCoreApplication::processEvents();
+  }
+  const int moved = handleAt(3000) - handleAt(2000);
+  ASSERT_GT(moved, 0);
+  EXPECT_GE(counter.paints, moved);
+  EXPECT_LE(counter.paints, moved + 1);
+  EXPECT_EQ(bar->value(), 3000);
 }
 
 TEST(PlaybackCommandLine, MediumNeverMeetsTheEndRule) {
