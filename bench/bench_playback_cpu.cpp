@@ -14,7 +14,6 @@
 #include "bench_support.h"
 #include "program_probe.h"
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -55,15 +54,20 @@ double selfCpuSeconds() {
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// utime + stime of a running process, from /proc.
+// CPU time of a running process's threads, from each one's scheduler
+// statistics: nanoseconds, where /proc/PID/stat counts ticks of 10 ms (one
+// tick is 0.12 points over the measured stretch). A thread that ends within
+// the stretch drops out; while a file plays none does.
 double processCpuSeconds(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray text = stat.readAll();
-  // Fields after the command name, which is in parentheses and may hold spaces.
-  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-  if (fields.size() < 13) return -1;
-  return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+  const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  if (threads.isEmpty()) return -1;
+  double seconds = 0;
+  for (const QString& thread : threads) {
+    QFile stat(tasks.filePath(thread + QStringLiteral("/schedstat")));
+    if (stat.open(QIODevice::ReadOnly)) seconds += stat.readAll().split(' ').value(0).toDouble() / 1e9;
+  }
+  return seconds;
 }
 
 // With PulseAudio, a figure counts only while a stream plays to the sink.
