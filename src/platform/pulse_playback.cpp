@@ -2,6 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -175,14 +176,15 @@ QString PulsePlayback::start(int rate, int channels, const QByteArray& name, Sou
   frameBytes_ = int(pa_frame_size(&sound));
   draining_ = false;
   finishedTold_ = false;
+  heardUs_.reset();
+  pa_gettimeofday(&playingChanged_);
   pa_stream_set_state_callback(stream_, &PulsePlayback::onStreamState, this);
   pa_stream_set_write_callback(stream_, &PulsePlayback::onWrite, this);
   pa_buffer_attr buffer;
   std::memset(&buffer, 0xff, sizeof buffer);  // the server's choice for everything else
   buffer.tlength = uint32_t(pa_usec_to_bytes(kBufferUs, &sound));
   buffer.minreq = uint32_t(pa_usec_to_bytes(kTopUpUs, &sound));
-  const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
-                                       PA_STREAM_AUTO_TIMING_UPDATE);
+  const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_AUTO_TIMING_UPDATE);
   if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
     const QString reason = pulseError(context_, "the sound server refuses the stream");
     dropStream();
@@ -230,13 +232,28 @@ void PulsePlayback::setPaused(bool paused) {
   Lock lock(*this);
   if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
   if (pa_operation* o = pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr)) pa_operation_unref(o);
+  pa_gettimeofday(&playingChanged_);  // what the server said before is out of date
 }
 
 std::optional<uint64_t> PulsePlayback::heardUs() const {
   if (!loop_) return std::nullopt;
   Lock lock(*this);
-  pa_usec_t usec = 0;
-  if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY || pa_stream_get_time(stream_, &usec) < 0)
-    return std::nullopt;
-  return usec;
+  if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return std::nullopt;
+  // libpulse's own interpolation runs from the uncork even while the server
+  // has not started the stream (a sink with sound queued ahead starts it
+  // late) and then stands until what is heard catches up. The server's read
+  // index less what the sink still holds is what has been heard; it moves on
+  // between the server's reports only while the server says it plays.
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+  if (!timing || timing->read_index_corrupt || timing->read_index < 0 ||
+      pa_timeval_cmp(&timing->timestamp, &playingChanged_) < 0)
+    return heardUs_;
+  const pa_sample_spec* format = pa_stream_get_sample_spec(stream_);
+  int64_t heard = int64_t(pa_bytes_to_usec(uint64_t(timing->read_index), format)) - int64_t(timing->sink_usec);
+  if (timing->playing) heard += int64_t(pa_timeval_age(&timing->timestamp));
+  if (!timing->write_index_corrupt && timing->write_index >= 0)
+    heard = std::min<int64_t>(heard, int64_t(pa_bytes_to_usec(uint64_t(timing->write_index), format)));
+  // Never back: a report that comes in below the estimate holds it.
+  heardUs_ = std::max<uint64_t>(uint64_t(std::max<int64_t>(heard, 0)), heardUs_.value_or(0));
+  return heardUs_;
 }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/time.h>
+
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
@@ -74,4 +76,8 @@ class PulsePlayback {
   int frameBytes_ = 0;
   bool draining_ = false;
   bool finishedTold_ = false;
+  // When the stream was made, paused or resumed: the server's reports from
+  // before it do not count.
+  timeval playingChanged_{};
+  mutable std::optional<uint64_t> heardUs_;
 };

@@ -130,6 +130,24 @@ TEST_F(SoundFileDevice, PositionAndEndFollowWhatIsHeard) {
   EXPECT_EQ(told, (std::vector<State>{State::Playing, State::Ended}));
 }
 
+// A sink that has queued a long stretch of silence before the stream came
+// (an idle PulseAudio null sink runs two seconds ahead of its clock) starts
+// the sound late: the position waits for it instead of counting from the play.
+TEST_F(SoundFileDevice, ThePositionWaitsForASoundTheSinkStartsLate) {
+  PrivateSink idle;
+  ASSERT_TRUE(idle.loaded());
+  qputenv("PULSE_SINK", idle.name().toUtf8());
+  auto late = createMediaDevice(options(QStringLiteral("pulse")));
+  const QString path = MediaFixtures::tone(4.0, 440, QStringLiteral("wav"));
+  ASSERT_FALSE(path.isEmpty());
+  late->open(path);
+  SinkRecording heard;
+  ASSERT_TRUE(heard.start(idle.name()));
+  late->play();
+  ASSERT_TRUE(waitUntil([&] { return late->position() >= 1000; }, 10000)) << late->position();
+  EXPECT_NEAR(double(heardMs(heard)), double(late->position()), 250.0);
+}
+
 // Seek, pause and the very end behave as on every other device.
 TEST_F(SoundFileDevice, SeekAndPauseHoldThePositionAndAtTheEndNothingStarts) {
   for (const char* format : {"mp3", "flac"}) {
