@@ -7,7 +7,8 @@
 // - BM_EndToNextPlayingWithoutTheWait: what the controller and device add to
 //   the wait: from the tick that finds the device at its end (the medium sought
 //   to its very end) through the stop, the next open and play, until the next
-//   medium's position moves, with a wait that returns at once.
+//   medium's position moves, with a wait that returns at once, into a null
+//   sink kept running by a stream of zeros.
 // Under scripts/with-test-services sound goes to PulseAudio; elsewhere the
 // second runs on mpv's null output.
 
@@ -176,9 +177,23 @@ void BM_HeardPauseBetweenEntries(benchmark::State& state) {
 BENCHMARK(BM_HeardPauseBetweenEntries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 #endif
 
-// What the stop, the next open and play add to the wait.
+// What the stop, the next open and play add to the wait. The sink is kept
+// running in real time, as a desktop's sound card is: an idle null sink has
+// two seconds of silence queued ahead, and a new stream waits behind it.
 void BM_EndToNextPlayingWithoutTheWait(benchmark::State& state) {
   NoWait sleeper;
+#ifdef QUORIN_SINK_RECORDING
+  if (audioOutput() == QLatin1String("pulse")) {
+    PrivateSink sink;
+    if (!sink.loaded()) bench::fail("no sink of our own");
+    SinkRecording running;
+    if (!running.start(sink.name())) bench::fail("parecord records nothing");
+    qputenv("PULSE_SINK", sink.name().toUtf8());
+    run(state, sleeper);
+    qunsetenv("PULSE_SINK");
+    return;
+  }
+#endif
   run(state, sleeper);
 }
 BENCHMARK(BM_EndToNextPlayingWithoutTheWait)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
