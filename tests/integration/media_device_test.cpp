@@ -59,15 +59,6 @@ QString make(const Medium& m) {
   return path;
 }
 
-QString openErrorOf(MediaDevice& device, const QString& path) {
-  try {
-    device.open(path);
-  } catch (const QuorinError& e) {
-    return e.text();
-  }
-  return QString();
-}
-
 QWidget* topLevelTitled(const QString& title) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w->windowTitle() == title) return w;

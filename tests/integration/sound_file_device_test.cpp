@@ -33,15 +33,6 @@ bool processMaps(const char* library) {
   return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
 }
 
-QString openErrorOf(MediaDevice& device, const QString& path) {
-  try {
-    device.open(path);
-  } catch (const QuorinError& e) {
-    return e.text();
-  }
-  return QString();
-}
-
 int heardMs(const SinkRecording& recording) {
   const std::vector<bool> windows = recording.soundWindows();
   return int(std::count(windows.begin(), windows.end(), true)) * SinkRecording::kWindowMs;

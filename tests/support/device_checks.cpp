@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/errors.h"
 #include "platform/media_device.h"
 #include "support/media_fixtures.h"
 
@@ -22,4 +23,13 @@ void expectSeekHoldsAndPlaysOnFrom(MediaDevice& device, int64_t target, int64_t 
       5000))
       << device.position();
   EXPECT_GE(lowest, target) << "played from before the target";
+}
+
+QString openErrorOf(MediaDevice& device, const QString& path) {
+  try {
+    device.open(path);
+  } catch (const QuorinError& e) {
+    return e.text();
+  }
+  return QString();
 }

@@ -6,17 +6,18 @@
 
 namespace {
 
+// A fake device of a second's media, left in slot for the test to look at.
+std::unique_ptr<MediaDevice> makeFake(FakeMediaDevice*& slot) {
+  auto fake = std::make_unique<FakeMediaDevice>();
+  fake->defaultLength = 1000;
+  slot = fake.get();
+  return fake;
+}
+
 struct Devices {
   FakeMediaDevice* general = nullptr;
   FakeMediaDevice* midi = nullptr;
-  SwitchingMediaDevice device{[this] { return make(general); }, [this] { return make(midi); }};
-
-  std::unique_ptr<MediaDevice> make(FakeMediaDevice*& slot) {
-    auto fake = std::make_unique<FakeMediaDevice>();
-    fake->defaultLength = 1000;
-    slot = fake.get();
-    return fake;
-  }
+  SwitchingMediaDevice device{[this] { return makeFake(general); }, [this] { return makeFake(midi); }};
 };
 
 }  // namespace
@@ -102,15 +103,8 @@ struct WithSoundDevice {
   FakeMediaDevice* general = nullptr;
   FakeMediaDevice* midi = nullptr;
   FakeMediaDevice* sound = nullptr;
-  SwitchingMediaDevice device{[this] { return make(general); }, [this] { return make(midi); },
-                              [this] { return make(sound); }};
-
-  std::unique_ptr<MediaDevice> make(FakeMediaDevice*& slot) {
-    auto fake = std::make_unique<FakeMediaDevice>();
-    fake->defaultLength = 1000;
-    slot = fake.get();
-    return fake;
-  }
+  SwitchingMediaDevice device{[this] { return makeFake(general); }, [this] { return makeFake(midi); },
+                              [this] { return makeFake(sound); }};
 };
 }  // namespace
 
