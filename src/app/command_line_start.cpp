@@ -24,7 +24,10 @@ void TForm1::PlayArgument(const QString& file) {
   // the end rule.
   try {
     MediaPlayer1.setAutoRewind(false);
-    MediaPlayer1.open(file);
+    {
+      OutsideCommands::Hold hold(app.outside);  // commands from outside wait for the open
+      MediaPlayer1.open(file);
+    }
     TrackBar1->setMaximum(int(std::clamp<int64_t>(MediaPlayer1.length(), 0, INT_MAX)));
     TrackBar1->setValue(0);
     Timer1->start();

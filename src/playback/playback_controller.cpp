@@ -46,7 +46,12 @@ bool takeUpEntry(TForm1& f) {
   f.MediaPlayer1.setAutoRewind(false);
   // Opening and starting fail silently; what was done stays done.
   try {
-    f.MediaPlayer1.open(path);
+    {
+      // The window stays live while the device opens; commands from outside
+      // wait until the open is done, so none of them re-enters it.
+      OutsideCommands::Hold hold(f.app.outside);
+      f.MediaPlayer1.open(path);
+    }
     f.TrackBar1->setMaximum(int(std::clamp<int64_t>(f.MediaPlayer1.length(), 0, INT_MAX)));
     f.TrackBar1->setValue(0);
     f.Timer1->start();
