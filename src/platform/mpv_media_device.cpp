@@ -345,9 +345,18 @@ void MpvMediaDevice::waitForLoad(const QString& fileName) {
   wake.start();
   waitLoop_ = &loop;
   bool checked = false;
+  bool noLength = false;
+  empty_ = false;
   for (;;) {
     drainEvents();
     if (openCancelled_) failOpen(QStringLiteral("Opening %1 was cancelled").arg(fileName));
+    // A file of a known kind with sound or a picture in it that decodes to
+    // nothing: mpv knows no length and ends it at once. It is an empty
+    // medium, of length 0.
+    if (entry_.ended && noLength && entry_.error == 0 && !entry_.redirected) {
+      empty_ = true;
+      break;
+    }
     if (entry_.ended) {
       if (entry_.redirected || entry_.error == MPV_ERROR_UNKNOWN_FORMAT || entry_.error == 0)
         failOpen(notMedia(fileName));
@@ -357,8 +366,10 @@ void MpvMediaDevice::waitForLoad(const QString& fileName) {
       checked = true;
       if (!entry_.inspected) inspectLoading(true);
       // mpv opens a still picture as a medium without a length.
-      if ((entry_.picture && !entry_.audio && !entry_.video) || !entry_.duration) failOpen(notMedia(fileName));
-      lengthMs_ = std::max<int64_t>(0, std::llround(*entry_.duration * 1000.0));
+      if ((entry_.picture && !entry_.audio && !entry_.video) || (!entry_.duration && !entry_.audio && !entry_.video))
+        failOpen(notMedia(fileName));
+      noLength = !entry_.duration;
+      lengthMs_ = entry_.duration ? std::max<int64_t>(0, std::llround(*entry_.duration * 1000.0)) : 0;
       audioWanted_ = entry_.audio;
     }
     if (entry_.restarted) {
@@ -369,6 +380,12 @@ void MpvMediaDevice::waitForLoad(const QString& fileName) {
         // video window's size is known with the first frame.
         const bool audioReady = !audioWanted_ || readiness_.audioOutput;
         const bool videoReady = !entry_.video || readiness_.width > 0 || !readiness_.videoSelected;
+        if (noLength && readiness_.eof) {
+          empty_ = true;
+          break;
+        }
+        // A stream that plays without a length is no medium of ours.
+        if (noLength && audioReady && videoReady) failOpen(notMedia(fileName));
         if (audioReady && videoReady) break;
         readiness_.pending = -1;  // asked again at the next wake
       }
@@ -378,8 +395,8 @@ void MpvMediaDevice::waitForLoad(const QString& fileName) {
   }
   waitLoop_ = nullptr;
   mode_ = Mode::Stopped;
-  eofReached_ = readiness_.eof;
-  if (entry_.video) {
+  eofReached_ = readiness_.eof || empty_;
+  if (entry_.video && !empty_) {
     keepWorkingVideoOutput();
     showVideoWindow(fileName);
   }
@@ -541,7 +558,7 @@ void MpvMediaDevice::seek(int64_t position) {
 void MpvMediaDevice::play() {
   requireOpen();
   if (atEnd()) {
-    if (!autoRewind_) {
+    if (!autoRewind_ || empty_) {
       mode_ = Mode::Stopped;
       announce(State::Ended);
       return;  // at the very end, play starts nothing
@@ -585,6 +602,7 @@ void MpvMediaDevice::close() {
   seekPending_ = false;
   eofReached_ = false;
   ranOut_ = false;
+  empty_ = false;
   if (videoWindow_) videoWindow_->hide();
   announce(State::Stopped);
 }

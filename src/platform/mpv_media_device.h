@@ -109,6 +109,7 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   Mode mode_ = Mode::Closed;
   int64_t lengthMs_ = 0;
   bool eofReached_ = false;
+  bool empty_ = false;  // decodes to nothing: stands at its end, length 0
   mutable bool ranOut_ = false;  // stood still at the end of its data
   struct Stall {
     int64_t position = -1;  // where the medium last stood

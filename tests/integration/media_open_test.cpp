@@ -144,3 +144,27 @@ TEST(MediaDeviceOpen, SoundServerThatHangsFailsTheNextOpenAtItsTimeOutAndLeavesN
   }
   qputenv("PULSE_SERVER", shared);
 }
+
+// A file of a known kind that holds no sound: an empty medium of length 0,
+// which plays by standing at its end at once.
+TEST(MediaDeviceOpen, AFileThatDecodesToNothingIsAnEmptyMediumOfLengthZero) {
+  QProcess sox;
+  const QString empty = MediaFixtures::folder() + QStringLiteral("/open-empty.wav");
+  sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                                    QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), empty,
+                                    QStringLiteral("trim"), QStringLiteral("0"), QStringLiteral("0")});
+  ASSERT_TRUE(sox.waitForFinished(10000) && sox.exitCode() == 0) << "sox made no empty wav";
+  for (const QString& audioOutput : {QStringLiteral("null"), QStringLiteral("pulse")}) {
+    SCOPED_TRACE(audioOutput.toStdString());
+    if (audioOutput == QLatin1String("pulse") && qEnvironmentVariableIsEmpty("PULSE_SERVER")) continue;
+    auto device = createMediaDevice(options(audioOutput, 10000));
+    device->setAutoRewind(false);
+    ASSERT_EQ(openErrorOf(*device, empty), QString());
+    EXPECT_EQ(device->length(), 0);
+    EXPECT_EQ(device->position(), 0);
+    device->play();
+    EXPECT_EQ(device->position(), 0);
+    EXPECT_EQ(device->state(), MediaDevice::State::Ended);
+    device->close();
+  }
+}
