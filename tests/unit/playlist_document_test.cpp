@@ -479,8 +479,10 @@ TEST_F(PlaylistDocumentTest, AWritableListInALockedFolderIsWrittenInPlace) {
   ASSERT_EQ(::stat(QFile::encodeName(list).constData(), &before), 0);
   form->PlaylistFileName = list;
 
-  // Root may write anywhere: the save runs with the file rights of a plain user.
+  // Root may write anywhere: the save runs with the file rights of a plain
+  // user, whose state folder keeps the old contents until the write is done.
   const bool root = ::geteuid() == 0;
+  if (root) ::chmod(QFile::encodeName(bed.dir.filePath(QStringLiteral("xdg_state_home"))).constData(), 0777);
   if (root) ::setfsuid(65534);
   bed.dialogs.expectMessage(kUpdate, A::Yes);
   form->SpeedButton2->click();
