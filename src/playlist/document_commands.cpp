@@ -84,7 +84,8 @@ void TForm2::WritePlaylistFile(const QString& path) {
                                                       Playlist->texts(PlaylistModel::DescriptionColumn),
                                                       Playlist->encoding(), &used);
   // A failed write leaves the old file as it was.
-  if (saveWholeFile(path, bytes)) throw errors::cannotCreateFile(path);
+  if (const std::optional<SaveFailure> failure = saveWholeFile(path, bytes))
+    throw errors::cannotCreateFile(path, saveFailureCause(*failure));
   Playlist->setEncoding(used);
 }
 

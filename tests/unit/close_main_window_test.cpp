@@ -139,7 +139,7 @@ TEST(CloseMainWindow, FailedPlaylistSaveKeepsTheProgramRunning) {
   p->PlaylistChanged = PlaylistChanged::Yes;
   p->PlaylistFileName = bed.tempPath(QStringLiteral("no/such/folder/list.qrl"));
   bed.dialogs.expectMessage(kQuestion, MessageAnswer::Yes);
-  bed.dialogs.expectError(QStringLiteral("Cannot create file ") + p->PlaylistFileName);
+  bed.dialogs.expectError(QStringLiteral("Cannot create file ") + p->PlaylistFileName + QStringLiteral(": File not found"));
   EXPECT_FALSE(bed.form1()->FormClose()) << "the unsaved list is not lost";
   EXPECT_TRUE(bed.dialogs.allShown());
   EXPECT_EQ(fileBytes(bed.settingsFilePath()).size(), 2076);

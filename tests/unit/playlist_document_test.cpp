@@ -353,11 +353,14 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
   fillChanged();
   // Folders no one may create files in, not even root, and a folder that is a file.
   const QString notAFolder = bed.writeFile(QStringLiteral("plain"), "x");
-  for (const QString& target : {QStringLiteral("/proc/quorin-list"), notAFolder + QStringLiteral("/list")}) {
+  // The message keeps the cause, in the words the settings file uses.
+  const std::pair<QString, QString> cases[] = {{QStringLiteral("/proc/quorin-list"), QStringLiteral("File not found")},
+                                               {notAFolder + QStringLiteral("/list"), QStringLiteral("Invalid filename")}};
+  for (const auto& [target, cause] : cases) {
     SCOPED_TRACE(target.toStdString());
     const QString written = target + QStringLiteral(".qrl");
     bed.dialogs.expectSave({target});
-    bed.dialogs.expectError(QStringLiteral("Cannot create file %1").arg(written));
+    bed.dialogs.expectError(QStringLiteral("Cannot create file %1: %2").arg(written, cause));
     form->SpeedButton3->click();
     EXPECT_EQ(form->PlaylistFileName, written);  // set before the write, as the command does
     EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
@@ -368,7 +371,7 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
   // The new-list prompt: the list stays when its write fails.
   bed.dialogs.expectMessage(kSaveChanged, A::Yes);
   bed.dialogs.expectSave({QStringLiteral("/proc/quorin-list")});
-  bed.dialogs.expectError(QStringLiteral("Cannot create file /proc/quorin-list.qrl"));
+  bed.dialogs.expectError(QStringLiteral("Cannot create file /proc/quorin-list.qrl: File not found"));
   form->SpeedButton9->click();
   EXPECT_EQ(form->entryCount(), 2);
   EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
@@ -384,7 +387,7 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
   }
   form->Playlist->setEntries(paths, descriptions);
   bed.dialogs.expectMessage(kUpdate, A::Yes);
-  bed.dialogs.expectError(QStringLiteral("Cannot create file %1").arg(form->PlaylistFileName));
+  bed.dialogs.expectError(QStringLiteral("Cannot create file %1: Disk full").arg(form->PlaylistFileName));
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -488,7 +491,7 @@ TEST_F(PlaylistDocumentTest, AWritableListInALockedFolderIsWrittenInPlace) {
   form->SpeedButton2->click();
   // A new file cannot be made there at all.
   bed.dialogs.expectSave({folder + QStringLiteral("/new")});
-  bed.dialogs.expectError(QStringLiteral("Cannot create file %1/new.qrl").arg(folder));
+  bed.dialogs.expectError(QStringLiteral("Cannot create file %1/new.qrl: File access denied").arg(folder));
   form->SpeedButton3->click();
   if (root) ::setfsuid(0);
 
