@@ -17,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/errors.h"
@@ -62,10 +63,20 @@ QString firstPrivateFolder(const QStringList& candidates, uid_t uid) {
   return {};
 }
 
+bool socketPathFits(const QString& folder) {
+  return QFile::encodeName(folder + QLatin1Char('/') + kSocketName).size() < qsizetype(sizeof(sockaddr_un::sun_path));
+}
+
 QString defaultFolder() {
   const uid_t uid = ::geteuid();
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (runtime.startsWith(QLatin1Char('/')) && isPrivateFolder(runtime, uid)) return runtime;
+  if (runtime.startsWith(QLatin1Char('/')) && isPrivateFolder(runtime, uid)) {
+    if (socketPathFits(runtime)) return runtime;
+    // Reached the long way, a socket there would still work; a short name is
+    // plainer for every tool that looks at it.
+    qCInfo(lcInstance) << "XDG_RUNTIME_DIR" << runtime << "is too long for a socket address of"
+                       << sizeof(sockaddr_un::sun_path) << "bytes: meeting in the next folder";
+  }
   QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
   if (!cache.startsWith(QLatin1Char('/'))) cache = QDir::homePath() + QStringLiteral("/.cache");
   // Every start of this user walks the same list, so all of them meet in the

@@ -40,11 +40,15 @@ inline constexpr int kMaxConnections = 8;
 inline constexpr char kStillWorking = '.';
 
 // The folder of the lock and the socket: $XDG_RUNTIME_DIR when it is a
-// private folder of this user, else /tmp/mirtel-quorin-<uid>, created 0700;
+// private folder of this user and the socket's path in it fits a socket
+// address (108 bytes), else /tmp/mirtel-quorin-<uid>, created 0700;
 // where that name is taken by someone else, $XDG_CACHE_HOME/mirtel-quorin
-// (~/.cache/mirtel-quorin), created 0700, which other users cannot reach.
-// Empty when none is usable.
+// (~/.cache/mirtel-quorin), created 0700, which other users cannot reach
+// (its socket reached through the folder's descriptor where its path is too
+// long). Empty when none is usable.
 QString defaultFolder();
+// True when the socket's path in folder fits a socket address.
+bool socketPathFits(const QString& folder);
 // The first of the candidates that is, or can be made, a private folder of
 // uid whose parent no one else can replace it in.
 QString firstPrivateFolder(const QStringList& candidates, uid_t uid);
