@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -131,7 +132,8 @@ class LocalInstanceChannel::Peer : public QObject {
       : QObject(parent), fd(socket), reading(new QSocketNotifier(socket, QSocketNotifier::Read, this)),
         deadline(new QTimer(this)) {
     deadline->setSingleShot(true);
-    deadline->setInterval(kMessageWaitMs);
+    deadline->setInterval(kIdleWaitMs);
+    connected_.start();
   }
   ~Peer() override { close(); }
   bool connected() const { return fd >= 0; }
@@ -146,11 +148,23 @@ class LocalInstanceChannel::Peer : public QObject {
     fd = -1;
   }
 
+  // The first bytes: from now on it has the time of one that is mid-message.
+  void heard() {
+    if (spoken) return;
+    spoken = true;
+    deadline->setInterval(kMessageWaitMs);
+    if (deadline->isActive()) deadline->start(int(std::max<qint64>(0, kMessageWaitMs - connected_.elapsed())));
+  }
+
   int fd;
   QSocketNotifier* reading;
   QTimer* deadline;
-  QByteArray buffer;  // the start of the next message
-  int waiting = 0;    // its messages not answered yet
+  QByteArray buffer;    // the start of the next message
+  int waiting = 0;      // its messages not answered yet
+  bool spoken = false;  // it has sent something
+
+ private:
+  QElapsedTimer connected_;
 };
 
 LocalInstanceChannel::LocalInstanceChannel(Sleeper& sleeper, QString folder)
@@ -242,6 +256,7 @@ void LocalInstanceChannel::readFrom(Peer* peer) {
   if (std::find(peers_.begin(), peers_.end(), peer) == peers_.end()) return;
   QByteArray& buffer = peer->buffer;
   const bool open = local_socket::readAvailable(peer->fd, buffer);
+  if (!buffer.isEmpty()) peer->heard();
   qsizetype used = 0;
   while (buffer.size() - used >= 4) {
     const quint32 length = qFromBigEndian<quint32>(buffer.constData() + used);

@@ -15,8 +15,10 @@
 // hung, and gives up on the latter after kAnswerWaitMs.
 //
 // The receiver serves at most kMaxConnections at a time (others wait their
-// turn) and closes a connection that has not finished its next message
-// kMessageWaitMs after it connected or got its last answer.
+// turn). A connection that has sent nothing kIdleWaitMs after it connected
+// is closed, so idle ones cannot keep a real start waiting: a second start
+// writes its first message at once. One that has begun a message has
+// kMessageWaitMs from its connection, or from its last answer, to finish it.
 
 #include <QObject>
 #include <QPointer>
@@ -35,6 +37,7 @@ namespace instance {
 inline constexpr int kMaxMessageBytes = 4 * 1024 * 1024;
 inline constexpr int kAnswerWaitMs = 5000;
 inline constexpr int kMessageWaitMs = 5000;
+inline constexpr int kIdleWaitMs = 300;
 inline constexpr int kKeepAliveMs = 1000;
 inline constexpr int kMaxConnections = 8;
 inline constexpr char kStillWorking = '.';

@@ -359,6 +359,19 @@ struct RawPeer {
   QLocalSocket socket;
 };
 
+// Same-user connections that say nothing (a stuck tool, a stopped client)
+// are let go quickly: a real second start behind fifty of them is served.
+TEST_F(HandOver, IdleConnectionsDoNotKeepARealStartWaiting) {
+  const QString list = t.list(QStringLiteral("after-idle.qrl"), "/idle.mp3//Idle\r\n");
+  present(list);
+  std::vector<std::unique_ptr<RawPeer>> idle;
+  for (int i = 0; i < 50; ++i) idle.push_back(std::make_unique<RawPeer>(t.channel.real.socketPath()));
+  EXPECT_EQ(t.secondStart({list}), 0);
+  EXPECT_EQ(t.channel.received, QStringList({QStringLiteral("<restore>"), list}));
+  EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/idle.mp3")});
+  EXPECT_TRUE(waitUntil([&] { return t.channel.real.openConnections() == 0; }, 30000)) << "the idle ones are closed";
+}
+
 TEST(HandOverLock, MalformedAndOversizedMessagesAreDroppedWithoutHarm) {
   TestBed bed;
   LocalInstanceChannel first(bed.sleeper);
