@@ -1,7 +1,8 @@
 // Kills during saves: a child saves two lists by turns, without end, and is
 // killed at a random moment; then the list is read as the program reads it.
 // Counted: kills, lists that were neither the one nor the other (torn), and
-// the files left half new on disk until that read put the old one back. On
+// the files left half new on disk until that read put the old one back, and
+// the kills that fell while a save in place was writing. On
 // the rename path and written in place (a folder the user may not write to;
 // run as root, the saves take a plain user's file rights).
 
@@ -58,22 +59,36 @@ void killDuringSaves(benchmark::State& state, bool inPlace) {
   }
   struct stat before {};
   ::stat(QFile::encodeName(list).constData(), &before);
+  // The kills fall anywhere in the first few saves of the child.
+  timespec start{}, end{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  for (int i = 0; i < 4; ++i) {
+    if (inPlace && ::geteuid() == 0) ::setfsuid(65534);
+    saveWholeFile(list, i % 2 ? first : second);
+    ::setfsuid(::geteuid());
+  }
+  ::clock_gettime(CLOCK_MONOTONIC, &end);
+  const long saveUs = ((end.tv_sec - start.tv_sec) * 1000000L + (end.tv_nsec - start.tv_nsec) / 1000) / 4;
   std::mt19937 random(4711);
-  std::uniform_int_distribution<int> delayUs(0, 30000);
-  int kills = 0, torn = 0, halfNewOnDisk = 0;
+  std::uniform_int_distribution<long> delayUs(0, 3 * saveUs);
+  // inTheWrite: killed after the old contents were set aside, before the
+  // new ones were synced (where a save that empties the file first loses it).
+  int kills = 0, torn = 0, halfNewOnDisk = 0, inTheWrite = 0;
   for (auto _ : state) {
     const pid_t child = ::fork();
     if (child == 0) {
       if (inPlace && ::geteuid() == 0) ::setfsuid(65534);
       for (int i = 0;; ++i) saveWholeFile(list, i % 2 ? first : second);
     }
-    const timespec pause{0, long(delayUs(random)) * 1000};
+    const long delay = delayUs(random);
+    const timespec pause{delay / 1000000, (delay % 1000000) * 1000};
     ::nanosleep(&pause, nullptr);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     ++kills;
     const QByteArray raw = onDisk(list);
     if (raw != first && raw != second) ++halfNewOnDisk;
+    if (!QDir(stateHome + QStringLiteral("/mirtel-quorin/unfinished-saves")).isEmpty(QDir::Files)) ++inTheWrite;
     const QByteArray read = readFileBytes(list);
     if (read != first && read != second) ++torn;
   }
@@ -84,6 +99,8 @@ void killDuringSaves(benchmark::State& state, bool inPlace) {
   state.counters["kills"] = kills;
   state.counters["torn"] = torn;
   state.counters["half_new_on_disk"] = halfNewOnDisk;
+  state.counters["in_the_write"] = inTheWrite;
+  state.counters["save_ms"] = double(saveUs) / 1000;
 }
 
 void BM_KillDuringSaveByRename(benchmark::State& state) { killDuringSaves(state, false); }
