@@ -83,7 +83,7 @@ TEST_F(PlaylistDocumentTest, OnlyARegularFileOfAListsSizeIsRead) {
     ASSERT_TRUE(sparse.resize(kMaxListFileBytes + 1));
   }
   const QString notRegular = QStringLiteral(": not a regular file");
-  const QString tooLarge = QStringLiteral(": larger than 64 MB, too large for a playlist");
+  const QString tooLarge = QStringLiteral(": larger than 256 MB, too large for a playlist");
   const std::pair<QString, QString> cases[] = {
       {bed.tempPath(QStringLiteral("missing.qrl")), QString()},
       {bed.dir.path(), notRegular},
