@@ -210,9 +210,11 @@ std::optional<SaveFailure> writeInPlace(const QByteArray& target, const QByteArr
   if (fd.get() < 0) return SaveFailure{QFileDevice::OpenError, errno};
   QByteArray old;
   if (!readAll(fd.get(), &old)) return SaveFailure{QFileDevice::ReadError, errno};
-  // The space first: a full disk fails here, before any byte of the file changes.
+  // The space first: a full disk fails here, before any byte of the file
+  // changes. Where the file system cannot reserve, a write that fails puts
+  // the old bytes back.
   if (bytes.size() > old.size() && ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 &&
-      errno != EOPNOTSUPP)
+      errno != EOPNOTSUPP && errno != ENOSYS)
     return SaveFailure{QFileDevice::ResourceError, errno};
   // The old contents where a kill cannot touch them.
   const QByteArray folder = undoFolder();
