@@ -54,7 +54,7 @@ void TForm5::TellIfNotStored(bool stored, const QString& value) {
   if (stored || toldNotStored_.contains(value)) return;
   toldNotStored_.insert(value);
   const language::Row& text = language::nameNotStoredText();
-  app.services.dialogs.message(this, QStringLiteral("Mirtel Quorin"),
+  app.services.dialogs.message(nullptr, QStringLiteral("Mirtel Quorin"),
                                (languageChoice() == language::English ? text.english : text.russian).arg(value),
                                MessageButtons::Ok, MessageIcon::Warning);
 }
