@@ -618,7 +618,7 @@ void handOverInTheCacheFolder(const QString& homeName) {
   const QString socket = home + QStringLiteral("/cache/mirtel-quorin/mirtel-quorin.socket");
   EXPECT_TRUE(waitUntil([&] { return QFile::exists(socket) || first->state() != QProcess::Running; }, 60000));
   ASSERT_TRUE(QFile::exists(socket)) << "the first start serves no channel";
-  EXPECT_EQ(QFile::encodeName(socket).size() >= 108, homeName.size() > 60) << socket.toStdString();
+  EXPECT_EQ(QFile::encodeName(socket).size() >= 108, homeName.size() > 30) << socket.toStdString();
   struct stat st {};
   ASSERT_EQ(::lstat(QFile::encodeName(home + QStringLiteral("/cache/mirtel-quorin")).constData(), &st), 0);
   EXPECT_EQ(st.st_uid, uid);
@@ -638,7 +638,9 @@ void handOverInTheCacheFolder(const QString& homeName) {
 TEST(HandOverLock, AFolderAnotherUserMadeDoesNotSwitchSingleInstanceOff) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
   if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) GTEST_SKIP() << "needs the test sound server";
-  for (const QString& home : {QStringLiteral("home"), QStringLiteral("a-home-whose-name-runs-on-") + QString(60, QLatin1Char('h'))}) {
+  // Long enough for the socket, short enough for fontconfig: with a config
+  // folder of about 100 characters it leaks, which fails the sanitizer run.
+  for (const QString& home : {QStringLiteral("home"), QStringLiteral("a-home-of-a-long-name-") + QString(18, QLatin1Char('h'))}) {
     SCOPED_TRACE(home.toStdString());
     handOverInTheCacheFolder(home);
     if (HasFatalFailure()) return;
