@@ -42,6 +42,8 @@ class FakeMediaDevice : public MediaDevice {
   int64_t currentPosition = 0;
   bool autoRewind = true;
   std::vector<QString> calls;  // "open x", "play", "seek 10", "pause", "close"
+  // Runs inside open, as a device's own event loop would while it opens.
+  std::function<void()> whileOpening;
   int playCount = 0;
   int prepared = 0;
 };
