@@ -106,7 +106,9 @@ struct Player {
   explicit Player(Sleeper& benchSleeper, const QString& kind = QStringLiteral("wav")) : sleeper(benchSleeper) {
     MediaDeviceOptions options;
     options.audioOutput = audioOutput();
-    options.videoOutput = QStringLiteral("null");
+    // QUORIN_VO as the program reads it (set and empty: the program's own
+    // choice, a real window under QT_QPA_PLATFORM=xcb); unset: no picture.
+    options.videoOutput = qEnvironmentVariableIsSet("QUORIN_VO") ? qEnvironmentVariable("QUORIN_VO") : QStringLiteral("null");
     media = createMediaDevice(options);
     services = std::make_unique<Services>(Services{dialogs, errors, *media, mixer, files, files, sleeper, trays,
                                                    urls, nullptr, nullptr, dir.path(),
@@ -116,8 +118,6 @@ struct Player {
     app->createWindows();
     const QStringList paths = tones(kind);
     app->Form2->Playlist->setEntries(paths, {QStringLiteral("first"), QStringLiteral("second")});
-    // The benchmark gives the ticks itself: the timer's own no longer reach the player.
-    QObject::disconnect(app->playback().Timer1(), &QTimer::timeout, app->Form1, nullptr);
   }
 
   // The first entry playing, already at its very end.
@@ -160,6 +160,9 @@ struct Player {
 
 void run(benchmark::State& state, Sleeper& sleeper) {
   Player player(sleeper);
+  // The benchmark gives the ticks itself: the timer's own no longer reach the
+  // player. (The heard pause keeps them: there the player runs by itself.)
+  QObject::disconnect(player.app->playback().Timer1(), &QTimer::timeout, player.app->Form1, nullptr);
   double tickMs = 0;
   for (auto _ : state) {
     if (!player.atTheEndOfTheFirst()) bench::fail("the first tone does not open");
