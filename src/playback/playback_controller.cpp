@@ -7,6 +7,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_presence.h"
+#include "platform/sleeper.h"
 #include "playback/end_margin.h"
 #include "playback/playback_log.h"
 #include "playback/playlist_cursor.h"
@@ -59,6 +60,7 @@ bool PlaybackController::takeUpEntry() {
   // Opening and starting fail silently; what was done stays done.
   try {
     openMedium(path);
+    waitOutTheSecondBetweenEntries();
     setBar(0, barMaximumOf(device_.length()));
     timer_.start();
     startTicks_ = 0;
@@ -73,9 +75,17 @@ bool PlaybackController::takeUpEntry() {
     device_.play();
     emit mediumStarted(path);
   } catch (const QuorinError& e) {
+    secondBetweenEntries_.reset();
     qCInfo(lcPlayback) << "taking up" << path << "stopped:" << e.text();
   }
   return true;
+}
+
+void PlaybackController::waitOutTheSecondBetweenEntries() {
+  if (!secondBetweenEntries_) return;
+  const QElapsedTimer since = *secondBetweenEntries_;
+  secondBetweenEntries_.reset();
+  sleeper_.sleepRestOf(since, 1000);
 }
 
 // Nothing more to play: the timer stops and the title strip and bar are cleared.

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <QElapsedTimer>
 #include <functional>
+#include <optional>
 
 #include "playback/play_state.h"
 #include "platform/media_device.h"
@@ -118,6 +120,10 @@ class PlaybackController : public QObject {
   InPlay inPlay_ = InPlay::Nothing;
   uint8_t endMargin_ = 0;
   int startTicks_ = 0;
+  // Set by the end rule: the second between two entries runs from then, and
+  // the next entry, opened within it, starts when it is over.
+  std::optional<QElapsedTimer> secondBetweenEntries_;
+  void waitOutTheSecondBetweenEntries();
   bool loop_ = false;
   bool single_ = false;
   int barMaximum_ = 1000;

@@ -96,6 +96,8 @@ class RecordingSleeper : public Sleeper {
     sleeps.push_back(ms);
     if (onSleep) onSleep(ms);
   }
+  // Recorded as the whole wait: the time already gone depends on the machine.
+  void sleepRestOf(const QElapsedTimer&, int ms) override { sleepMs(ms); }
 };
 
 class FakeTrayIcon : public TrayIcon {
