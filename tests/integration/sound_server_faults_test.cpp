@@ -1,5 +1,8 @@
 // Playback while the sound server fails: a server of the test's own is left
-// without sinks under the real media device.
+// without sinks, stopped (SIGSTOP) and restarted under the real media
+// device. This thread must answer while the fault lasts, nothing may stay
+// behind on the server, a lost stream is no end of the medium, and what the
+// medium has left is heard at the sink once the server is back.
 
 #include <gtest/gtest.h>
 
@@ -138,9 +141,122 @@ TEST_F(SoundServerFaults, WithNoSinkLeftEveryKindOfFileFailsItsOpenAndNothingCra
     } catch (const QuorinError&) {
       threw = true;
     }
-    EXPECT_TRUE(threw);
+    // Failed at once, or once the server has refused the stream.
+    EXPECT_TRUE(threw || waitUntil([&] { return !told.empty() && told.back() == State::Failed; }, kWaitMs));
     EXPECT_FALSE(device->isOpen());
     EXPECT_TRUE(answers());
+    device->setStateListener(nullptr);
+    device->close();
+  }
+}
+
+TEST_F(SoundServerFaults, AStoppedServerHoldsNoCallOfThisThreadAndKeepsNothingOfAFailedOpen) {
+  const QString first = MediaFixtures::tone(30.0, 440, QStringLiteral("wav"));
+  const QString second = MediaFixtures::tone(30.0, 550, QStringLiteral("flac"));
+  const QString third = MediaFixtures::tone(30.0, 660, QStringLiteral("ogg"));
+  ASSERT_FALSE(first.isEmpty());
+  ASSERT_FALSE(second.isEmpty());
+  ASSERT_FALSE(third.isEmpty());
+  std::vector<State> told;
+  device->setStateListener([&](State s) { told.push_back(s); });
+  device->open(first);
+  device->play();
+  ASSERT_TRUE(waitUntil([&] { return position() >= 500; }, kWaitMs)) << position();
+
+  {
+    // The medium in play waits for the stopped server and goes on once it
+    // continues.
+    Watchdog watchdog(server.freeze(), 30000);
+    EXPECT_TRUE(answers());
+    EXPECT_EQ(device->state(), State::Playing);
+    const int64_t held = position();
+    EXPECT_LT(held, 5000);
+    device->pauseToggle();
+    device->pauseToggle();
+    EXPECT_TRUE(answers());
+    EXPECT_FALSE(watchdog.fired()) << "this thread was held while the server was stopped";
+    server.thaw();
+    EXPECT_TRUE(waitUntil([&] { return position() >= held + 1000; }, kWaitMs)) << position() << " from " << held;
+    EXPECT_EQ(device->state(), State::Playing);
+  }
+  {
+    // Next while the server is stopped: the open returns, this thread goes
+    // on answering, and the open fails once its time is up.
+    Watchdog watchdog(server.freeze(), 30000);
+    device->close();
+    told.clear();
+    ASSERT_NO_THROW(device->open(second));
+    device->play();
+    EXPECT_TRUE(answers());
+    EXPECT_TRUE(waitUntil([&] { return !told.empty() && told.back() == State::Failed; }, kWaitMs));
+    EXPECT_FALSE(device->isOpen());
+    EXPECT_TRUE(answers());
+    EXPECT_FALSE(watchdog.fired()) << "this thread was held while the server was stopped";
+    server.thaw();
+  }
+
+  // Once the server answers again the failed medium leaves nothing there,
+  // and the next one is heard.
+  SinkRecording recording;
+  ASSERT_TRUE(recording.start(QStringLiteral("quorin_test"))) << "parecord records nothing";
+  device->open(third);
+  device->play();
+  ASSERT_TRUE(waitUntil([&] { return position() >= 1000; }, kWaitMs)) << position();
+  EXPECT_TRUE(waitUntil([&] { return !streamsOnTheServer().contains(QFileInfo(second).fileName()); }, 5000))
+      << streamsOnTheServer().join(QLatin1Char(',')).toStdString();
+  EXPECT_TRUE(waitUntil([&] { return !recording.soundStretches(50).empty(); }, kWaitMs)) << "nothing heard";
+  device->setStateListener(nullptr);
+  device->close();
+}
+
+TEST_F(SoundServerFaults, ARestartedServerIsWaitedForAndTheMediumGoesOnFromWhereItStood) {
+  const QString tone = MediaFixtures::tone(30.0, 440, QStringLiteral("wav"));
+  ASSERT_FALSE(tone.isEmpty());
+  for (const bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "paused" : "playing");
+    std::vector<State> told;
+    device->setStateListener([&](State s) { told.push_back(s); });
+    device->open(tone);
+    device->play();
+    ASSERT_TRUE(waitUntil([&] { return position() >= 1500; }, kWaitMs)) << position();
+    if (paused) device->pauseToggle();
+    const int64_t before = position();
+    told.clear();
+
+    server.stop();
+    // The lost stream is no end: the medium stands and waits.
+    EXPECT_TRUE(answers());
+    const int64_t standing = position();
+    EXPECT_GE(standing, before - 100);
+    EXPECT_LT(standing, before + 1000);
+    ASSERT_TRUE(server.start()) << "the test's own sound server did not start again";
+    EXPECT_TRUE(told.empty()) << "the device told a change: " << int(told.front());
+    EXPECT_EQ(device->state(), paused ? State::Paused : State::Playing);
+    const int64_t back = position();
+    EXPECT_GE(back, standing);
+    EXPECT_LT(back, standing + 2000);
+
+    SinkRecording recording;
+    ASSERT_TRUE(recording.start(QStringLiteral("quorin_test"))) << "parecord records nothing";
+    if (paused) {
+      EXPECT_EQ(position(), standing);
+      device->pauseToggle();
+    }
+    // What is left of the medium is heard, from where it stood.
+    ASSERT_TRUE(waitUntil([&] { return position() >= back + 1500; }, kWaitMs)) << position() << " from " << back;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          const auto s = recording.soundStretches(100);
+          return !s.empty() && recording.windows() - s.front().first > 120;
+        },
+        kWaitMs))
+        << "no second of sound reached the sink after the restart";
+    recording.stop();
+    const auto heard = recording.soundStretches(100);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_NEAR(recording.frequency(heard.front(), MediaFixtures::folder() + QStringLiteral("/restart.raw")).value_or(0),
+                440.0, 22.0);
+    EXPECT_EQ(device->state(), State::Playing);
     device->setStateListener(nullptr);
     device->close();
   }
