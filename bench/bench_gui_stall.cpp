@@ -227,7 +227,7 @@ void BM_NextWithTheSoundServerStopped(benchmark::State& state, const char* kind)
       while (!playing.hasExpired() && !(program.services->media->isOpen() && program.services->media->position() > 300))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       if (playing.hasExpired()) bench::fail("the first entry did not play");
-      server.hold(true);
+      server.freeze();
       // Should the GUI thread wait on the server, the server goes on after
       // 30 s, and that is the figure.
       std::mutex mutex;
@@ -235,7 +235,7 @@ void BM_NextWithTheSoundServerStopped(benchmark::State& state, const char* kind)
       bool finished = false;
       std::thread watchdog([&] {
         std::unique_lock lock(mutex);
-        if (!done.wait_for(lock, std::chrono::seconds(30), [&] { return finished; })) server.hold(false);
+        if (!done.wait_for(lock, std::chrono::seconds(30), [&] { return finished; })) server.thaw();
       });
       measure(state, program, [&] {
         program.f1().SpeedButton5Click();
@@ -247,7 +247,7 @@ void BM_NextWithTheSoundServerStopped(benchmark::State& state, const char* kind)
       });
       watchdog.join();
       state.counters["next_opened"] = program.services->media->isOpen() ? 1 : 0;
-      server.hold(false);
+      server.thaw();
       program.f1().StopPlayback();
       turnEventLoop(2000);
     }

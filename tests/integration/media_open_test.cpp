@@ -116,10 +116,10 @@ TEST(MediaDeviceOpen, SoundServerThatHangsFailsTheNextOpenAtItsTimeOutAndLeavesN
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
-    server.hold(true);
+    server.freeze();
     std::thread watchdog([&] {
       std::unique_lock lock(mutex);
-      if (!done.wait_for(lock, std::chrono::seconds(60), [&] { return finished; })) server.hold(false);
+      if (!done.wait_for(lock, std::chrono::seconds(60), [&] { return finished; })) server.thaw();
     });
     Answers answers;
     answers.during = true;
@@ -135,7 +135,7 @@ TEST(MediaDeviceOpen, SoundServerThatHangsFailsTheNextOpenAtItsTimeOutAndLeavesN
     EXPECT_GT(answers.count, 0) << "the event loop stood while the server hung";
     EXPECT_FALSE(device->isOpen());
 
-    server.hold(false);
+    server.thaw();
     EXPECT_TRUE(waitUntil([&] { return streams() == 0; }, 20000)) << streams() << " streams left on the server";
     // The device goes on once the server does.
     ASSERT_EQ(openErrorOf(*device, next), QString());
