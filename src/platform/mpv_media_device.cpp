@@ -60,6 +60,8 @@ bool stringValueIs(const mpv_node& map, const char* key, const char* value) {
 
 constexpr uint64_t kEofReached = 1;
 constexpr uint64_t kPreloadedHook = 2;
+// The replies to the device's own requests (pause, seek, stop, title), counted.
+constexpr uint64_t kCountedReply = 3;
 
 // Replies to the requests of an open carry its generation and what they answer.
 enum class Answer : uint64_t { Load = 1, AudioOutput, Width, VideoTrack, Eof };
@@ -189,7 +191,10 @@ void MpvMediaDevice::handleEvent(const mpv_event& event) {
       break;
     }
     case MPV_EVENT_COMMAND_REPLY:
-      if (event.reply_userdata == tagged(generation_, Answer::Load)) takeLoadReply(event);
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+      if (event.reply_userdata == kCountedReply && unanswered_ > 0) --unanswered_;
+      if (event.event_id == MPV_EVENT_COMMAND_REPLY && event.reply_userdata == tagged(generation_, Answer::Load))
+        takeLoadReply(event);
       break;
     case MPV_EVENT_GET_PROPERTY_REPLY:
       if (generationOf(event.reply_userdata) == generation_) takeAnswer(event);
@@ -260,10 +265,11 @@ void MpvMediaDevice::open(const QString& fileName) {
   setPause(true);  // a load never starts playing
   const QByteArray title = fileName.toUtf8();
   const char* titleText = title.constData();
-  logFailure(mpv_set_property_async(mpv_, 0, "title", MPV_FORMAT_STRING, &titleText), "property", "title");
+  request(mpv_set_property_async(mpv_, kCountedReply, "title", MPV_FORMAT_STRING, &titleText), "property", "title");
   const QByteArray path = QFile::encodeName(info.absoluteFilePath());
   const char* command[] = {"loadfile", path.constData(), "replace", nullptr};
   ++generation_;
+  lastPosition_ = 0;
   entry_ = Entry{};
   readiness_ = Readiness{};
   readiness_.pending = -1;
@@ -465,7 +471,7 @@ void MpvMediaDevice::failOpen(const QString& text) {
   // Queued behind whatever the core is busy with: a file that loads once a
   // hung server answers again is stopped then, and leaves no stream behind.
   const char* stop[] = {"stop", nullptr};
-  logFailure(mpv_command_async(mpv_, 0, stop), "command", "stop");
+  request(mpv_command_async(mpv_, kCountedReply, stop), "command", "stop");
   entry_ = Entry{};
   mode_ = Mode::Closed;
   throw QuorinError(text);
@@ -484,7 +490,12 @@ std::optional<double> MpvMediaDevice::readDouble(const char* name) const {
 
 void MpvMediaDevice::setPause(bool pause) {
   int flag = pause ? 1 : 0;
-  logFailure(mpv_set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &flag), "property", "pause");
+  request(mpv_set_property_async(mpv_, kCountedReply, "pause", MPV_FORMAT_FLAG, &flag), "property", "pause");
+}
+
+void MpvMediaDevice::request(int status, const char* what, const char* name) {
+  if (status >= 0) ++unanswered_;
+  logFailure(status, what, name);
 }
 
 void MpvMediaDevice::requireOpen() const {
@@ -505,13 +516,17 @@ int64_t MpvMediaDevice::position() const {
   requireOpen();
   if (seekTarget_) {
     // While paused after a seek mpv reports a little short of the target.
-    if (mode_ != Mode::Playing || seekPending_) return *seekTarget_;
+    if (mode_ != Mode::Playing || seekPending_ || coreBusy()) return *seekTarget_;
     const int64_t now = std::llround(readDouble("time-pos").value_or(0) * 1000.0);
     if (!eofReached_ && now < *seekTarget_) return *seekTarget_;
     seekTarget_.reset();
   }
   if (eofReached_ || ranOut_) return lengthMs_;
+  // A core that has not yet done what it was asked may be waiting on a sound
+  // server that does not answer: the medium stands where it was last seen.
+  if (coreBusy()) return lastPosition_;
   const int64_t now = std::clamp<int64_t>(std::llround(readDouble("time-pos").value_or(0) * 1000.0), 0, lengthMs_);
+  lastPosition_ = now;
   if (stalledAtTheEndOfItsData(now)) {
     ranOut_ = true;
     return lengthMs_;
@@ -549,8 +564,9 @@ void MpvMediaDevice::seek(int64_t position) {
   setPause(true);
   const QByteArray seconds = QByteArray::number(double(target) / 1000.0, 'f', 3);
   const char* command[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
-  logFailure(mpv_command_async(mpv_, 0, command), "command", "seek");
+  request(mpv_command_async(mpv_, kCountedReply, command), "command", "seek");
   seekTarget_ = target;
+  lastPosition_ = target;
   seekPending_ = true;
   eofReached_ = false;
   ranOut_ = false;
@@ -597,7 +613,7 @@ void MpvMediaDevice::close() {
   }
   if (mode_ == Mode::Closed) return;
   const char* stop[] = {"stop", nullptr};
-  logFailure(mpv_command_async(mpv_, 0, stop), "command", "stop");
+  request(mpv_command_async(mpv_, kCountedReply, stop), "command", "stop");
   setPause(true);
   entry_ = Entry{};
   mode_ = Mode::Closed;

@@ -89,6 +89,9 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   bool readFlag(const char* name) const;
   std::optional<double> readDouble(const char* name) const;
   void setPause(bool pause);
+  // Sends a request whose reply is counted; status is what sending returned.
+  void request(int status, const char* what, const char* name);
+  bool coreBusy() const { return unanswered_ > 0; }
   void requireOpen() const;
   bool atEnd() const;
   bool stalledAtTheEndOfItsData(int64_t now) const;
@@ -109,7 +112,9 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   Mode mode_ = Mode::Closed;
   int64_t lengthMs_ = 0;
   bool eofReached_ = false;
-  bool empty_ = false;  // decodes to nothing: stands at its end, length 0
+  bool empty_ = false;
+  int unanswered_ = 0;  // requests the core has not answered yet
+  mutable int64_t lastPosition_ = 0;  // decodes to nothing: stands at its end, length 0
   mutable bool ranOut_ = false;  // stood still at the end of its data
   struct Stall {
     int64_t position = -1;  // where the medium last stood

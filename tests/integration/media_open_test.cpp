@@ -88,8 +88,9 @@ TEST(MediaDeviceOpen, ACommandDuringAnOpenDoesNotReenterItACloseCancelsIt) {
   device->close();
 }
 
-// A server stopped with SIGSTOP while a medium plays: the next open (a Next)
-// keeps the event loop going, fails at its time-out, and once the server goes
+// A server stopped with SIGSTOP while a medium plays: a pause, a resume and
+// the position read meanwhile wait for nothing, the next open (a Next) keeps
+// the event loop going and fails at its time-out, and once the server goes
 // on, nothing of the device is left on it.
 TEST(MediaDeviceOpen, SoundServerThatHangsFailsTheNextOpenAtItsTimeOutAndLeavesNoStream) {
   if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) GTEST_SKIP() << "needs the test services' sound server";
@@ -123,8 +124,15 @@ TEST(MediaDeviceOpen, SoundServerThatHangsFailsTheNextOpenAtItsTimeOutAndLeavesN
     });
     Answers answers;
     answers.during = true;
+    // A pause and a resume meanwhile, and the position read as the timer does.
+    device->pauseToggle();
+    device->pauseToggle();
+    const int64_t stood = device->position();
+    waitUntil([&] { return device->position() != stood; }, 200);
+    const int answersBeforeTheOpen = answers.count;
     const QString error = openErrorOf(*device, next);
     answers.during = false;
+    EXPECT_GT(answersBeforeTheOpen, 0) << "the position waited on the server";
     {
       std::lock_guard lock(mutex);
       finished = true;
