@@ -8,6 +8,7 @@
 #include "app/mpris_service.h"
 #include "app/production_services.h"
 #include "app/quorin_app.h"
+#include "app/session_end.h"
 #include "platform/error_guard.h"
 #include "platform/font_substitutes.h"
 #include "platform/on_demand_library.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
       application.setErrorReport(nullptr);
       return 0;
     }
+    // From here a termination signal or a logout keeps the work.
+    const SessionEndWatch sessionEnd(quorin);
     quorin.showMainWindow();
     // Media keys and desktop widgets, where there is a session bus.
     const std::unique_ptr<MprisService> mpris = startMprisService(quorin);

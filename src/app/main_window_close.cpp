@@ -1,6 +1,7 @@
 // Closing the main window ends the program.
 #include <algorithm>
 
+#include "app/close_settings.h"
 #include "app/main_window.h"
 #include "app/quorin_app.h"
 #include "platform/dialogs.h"
@@ -12,7 +13,6 @@
 
 bool TForm1::FormClose() {
   TForm2* playlist = app.Form2;
-  TForm5* options = app.Form5;
   ErrorReport& errors = app.services.errors;
 
   bool refused = false;
@@ -24,6 +24,13 @@ bool TForm1::FormClose() {
     refused = answer == MessageAnswer::Cancel;
   }
 
+  writeCloseSettings(app);
+  return !refused;
+}
+
+void writeCloseSettings(QuorinApp& app) {
+  TForm2* playlist = app.Form2;
+  TForm5* options = app.Form5;
   playlist->ListBox3.clear();
   SettingsRecord& record = app.settings;
   const QFont font = playlist->ListBox1->font();
@@ -34,9 +41,8 @@ bool TForm1::FormClose() {
 
   // Written whatever the answer was; a failure is reported and never keeps
   // the program from ending.
-  errors.run([options] {
+  app.services.errors.run([options] {
     if (options->keepStoredRecord) options->MergeRunIntoStoredRecord();
     options->WriteSettingsFile();
   });
-  return !refused;
 }

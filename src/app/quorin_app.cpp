@@ -7,9 +7,11 @@
 #include "app/about_box.h"
 #include "app/main_window.h"
 #include "app/media_warm_up.h"
+#include "app/session_end.h"
 #include "platform/error_guard.h"
 #include "playlist/entry_dialog.h"
 #include "playlist/playlist_window.h"
+#include "playlist/recovery_copy.h"
 #include "settings/options_dialog.h"
 
 namespace {
@@ -90,6 +92,9 @@ bool QuorinApp::createWindows() {
 
   if (services.prepareMedia && Form1->StartMode != StartMode::Media)
     prepareMediaWhenPlayIsLikely(*this, services.prepareMedia);
+  // A list kept at the last session's end is offered once the start list is in.
+  if (recovery_copy::exists(services.recoveryFolder))
+    afterFirstShow([this] { session_end::offerRecoveryCopy(*this); });
   return true;
 }
 

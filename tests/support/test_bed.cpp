@@ -26,7 +26,8 @@ TestBed::TestBed() {
   if (guarded) guarded->setErrorReport(&errors);
   services = std::make_unique<Services>(Services{dialogs, errors, media, mixer, files, settingsFiles, sleeper, trayIcons,
                                                  urls, nullptr, nullptr, dir.filePath(QStringLiteral("config")),
-                                                 dir.filePath(QStringLiteral("bin/quorin"))});
+                                                 dir.filePath(QStringLiteral("bin/quorin")),
+                                                 dir.filePath(QStringLiteral("state/mirtel-quorin"))});
 }
 
 TestBed::~TestBed() {
