@@ -1,6 +1,8 @@
 #include "playlist/list_box.h"
 
+#include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -26,6 +28,10 @@ ListBox::ListBox(PlaylistModel& model, int column, QItemSelectionModel& selectio
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setMouseTracking(true);
   viewport()->setCursor(Qt::PointingHandCursor);
+  // Files from a file manager; the list's own rows are not dragged.
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DropOnly);
+  setDropIndicatorShown(false);
 
   connect(&model_, &QAbstractItemModel::modelReset, this, [this] { caretToFirstLine(); });
   connect(&model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
@@ -151,4 +157,43 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
   emit keyDown(event->key(), event->modifiers());
   QListView::keyPressEvent(event);
   emit userSelectionChanged();
+}
+
+namespace {
+QStringList droppedLocalFiles(const QMimeData* data) {
+  QStringList paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  return paths;
+}
+}  // namespace
+
+void ListBox::dragEnterEvent(QDragEnterEvent* event) {
+  if (droppedLocalFiles(event->mimeData()).isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void ListBox::dragMoveEvent(QDragMoveEvent* event) {
+  if (droppedLocalFiles(event->mimeData()).isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void ListBox::dropEvent(QDropEvent* event) {
+  const QStringList paths = droppedLocalFiles(event->mimeData());
+  if (paths.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  emit filesDropped(paths);
 }
