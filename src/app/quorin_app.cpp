@@ -10,6 +10,7 @@
 #include "app/session_end.h"
 #include "platform/error_guard.h"
 #include "playlist/entry_dialog.h"
+#include "playlist/playing_mark.h"
 #include "playlist/playlist_window.h"
 #include "playlist/recovery_copy.h"
 #include "settings/options_dialog.h"
@@ -84,6 +85,7 @@ bool QuorinApp::createWindows() {
   Form2 = form2_.get();
   creationOrder << QStringLiteral("TForm2");
   Form2->FormCreate();
+  markEntryInPlay(*Form2, *Form1);
 
   aboutBox_ = std::make_unique<TAboutBox>(*this);
   AboutBox = aboutBox_.get();
