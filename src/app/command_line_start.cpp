@@ -31,6 +31,7 @@ void TForm1::PlayArgument(const QString& file) {
     StartTicks = 0;
     RxTrayIcon1->setHint(file);
     setPlayState(PlayState::EntryTakenUp);
+    argumentInPlay = file;
     setInPlay(InPlay::Argument);
     MediaPlayer1.play();
   } catch (const QuorinError& e) {

@@ -58,6 +58,7 @@ class TForm1 : public QWidget {
   void StartFromCommandLine();    // step 5
   // The opening and playing of a media file named on a command line.
   void PlayArgument(const QString& file);
+  QString argumentInPlay;  // the file PlayArgument took up last
 
   // --- run-time state ---
   ::StartMode StartMode = ::StartMode::Normal;

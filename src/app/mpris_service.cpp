@@ -4,9 +4,12 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QSlider>
+#include <QToolButton>
+#include <QUrl>
 #include <cmath>
 
 #include "app/app_log.h"
+#include "app/cover_cache.h"
 #include "app/main_window.h"
 #include "app/mpris_adaptors.h"
 #include "app/quorin_app.h"
@@ -39,7 +42,28 @@ MprisService::~MprisService() {
   }
 }
 
-MprisState MprisService::state() const { return mpris::readState(app_); }
+MprisState MprisService::state() const {
+  MprisState s = mpris::readState(app_);
+  addTags(s.track);
+  return s;
+}
+
+void MprisService::addTags(MprisTrack& track) const {
+  if (track.kind == MprisTrack::Kind::None || track.path.isEmpty()) return;
+  const QString path = QFileInfo(track.path).absoluteFilePath();
+  if (path != taggedPath_) {
+    taggedPath_ = path;
+    tags_ = readMediaTags(path);
+    artUrl_ = cover_cache::urlFor(tags_);
+  }
+  // A description of blanks (what bulk additions get) tells nothing.
+  if (track.kind == MprisTrack::Kind::Argument || track.title.trimmed().isEmpty())
+    track.title = !tags_.title.isEmpty() ? tags_.title : QFileInfo(track.path).fileName();
+  track.artist = tags_.artist;
+  track.album = tags_.album;
+  if (track.lengthMs < 0) track.lengthMs = tags_.lengthMs;
+  track.artUrl = artUrl_;
+}
 
 qlonglong MprisService::positionUs() const {
   const TForm1& f1 = *app_.Form1;
@@ -155,6 +179,32 @@ void MprisService::requestVolume(double volume) {
       });
 }
 
+void MprisService::requestLoopStatus(const QString& status) {
+  app_.outside.post(this, [this, status] {
+    TForm1& f1 = *app_.Form1;
+    app_.services.errors.run([&] {
+      if (status == QLatin1String("Playlist")) {
+        f1.SpeedButton12->setChecked(false);
+        f1.SpeedButton1->setChecked(true);
+      } else if (status == QLatin1String("None")) {
+        f1.SpeedButton1->setChecked(false);
+      }
+      // "Track": the player repeats no single medium.
+    });
+    compareNow();
+  });
+}
+
+void MprisService::requestOpenUri(const QString& uri) {
+  const QUrl url(uri);
+  if (!url.isLocalFile()) return;
+  const QString path = url.toLocalFile();
+  app_.outside.post(this, [this, path] {
+    app_.services.errors.run([&] { app_.Form1->OpenHandedOverFile(path); });
+    compareNow();
+  });
+}
+
 void MprisService::followPlayer() {
   TForm1& f1 = *app_.Form1;
   TForm2& f2 = *app_.Form2;
@@ -165,6 +215,7 @@ void MprisService::followPlayer() {
   connect(&f1, &TForm1::mediaStateChanged, this, compare);
   connect(&f1, &TForm1::volumeChanged, this, compare);
   connect(&f1, &TForm1::loopModeChanged, this, compare);
+  connect(f1.SpeedButton12, &QToolButton::toggled, this, compare);
   connect(&f1, &TForm1::positionJumped, this, [this](qint64 positionMs) {
     emit player_->Seeked(positionMs * 1000);
     scheduleCompare();
