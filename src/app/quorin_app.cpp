@@ -94,6 +94,9 @@ bool QuorinApp::createWindows() {
 
   if (services.prepareMedia && Form1->StartMode != StartMode::Media)
     prepareMediaWhenPlayIsLikely(*this, services.prepareMedia);
+  // The buttons' hints are their only labels: shown over any window, active or not.
+  for (QWidget* window : std::initializer_list<QWidget*>{Form1, Form5, Form3, Form2, AboutBox})
+    window->setAttribute(Qt::WA_AlwaysShowToolTips);
   // A list kept at the last session's end is offered once the start list is in.
   if (recovery_copy::exists(services.recoveryFolder))
     afterFirstShow([this] { session_end::offerRecoveryCopy(*this); });
