@@ -13,7 +13,9 @@
 #include "playlist/playing_mark.h"
 #include "playlist/playlist_window.h"
 #include "playlist/recovery_copy.h"
+#include "settings/language_tables.h"
 #include "settings/options_dialog.h"
+#include "settings/qt_translations.h"
 
 namespace {
 // How long the start waits for the window system to put the main window on
@@ -76,6 +78,8 @@ bool QuorinApp::createWindows() {
   form5_ = std::make_unique<TForm5>(*this);
   Form5 = form5_.get();
   creationOrder << QStringLiteral("TForm5");
+  // The texts start in Russian, and Qt's own with them, until a language is applied.
+  qt_translations::follow(language::Russian);
 
   form3_ = std::make_unique<TForm3>(*this);
   Form3 = form3_.get();
