@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/media_warm_up.h"
 #include "app/session_end.h"
+#include "app/window_accessible.h"
 #include "platform/error_guard.h"
 #include "playlist/entry_dialog.h"
 #include "playlist/playing_mark.h"
@@ -65,6 +66,7 @@ QuorinApp::~QuorinApp() {
 }
 
 bool QuorinApp::createWindows() {
+  installWindowAccessible();
   form1_ = std::make_unique<TForm1>(*this);
   Form1 = form1_.get();
   creationOrder << QStringLiteral("TForm1");
@@ -98,6 +100,7 @@ bool QuorinApp::createWindows() {
 
   if (services.prepareMedia && Form1->StartMode != StartMode::Media)
     prepareMediaWhenPlayIsLikely(*this, services.prepareMedia);
+  nameUnlabelledControls(*this);
   // The buttons' hints are their only labels: shown over any window, active or not.
   for (QWidget* window : std::initializer_list<QWidget*>{Form1, Form5, Form3, Form2, AboutBox})
     window->setAttribute(Qt::WA_AlwaysShowToolTips);
