@@ -170,7 +170,10 @@ QStringList droppedLocalFiles(const QMimeData* data) {
 }  // namespace
 
 void ListBox::dragEnterEvent(QDragEnterEvent* event) {
-  if (droppedLocalFiles(event->mimeData()).isEmpty()) {
+  // Read while the drag enters: some sources (Qt's own over XDND when driven
+  // by synthetic input) no longer hand the data over at the drop itself.
+  dragged_ = droppedLocalFiles(event->mimeData());
+  if (dragged_.isEmpty()) {
     event->ignore();
     return;
   }
@@ -179,7 +182,7 @@ void ListBox::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void ListBox::dragMoveEvent(QDragMoveEvent* event) {
-  if (droppedLocalFiles(event->mimeData()).isEmpty()) {
+  if (dragged_.isEmpty()) {
     event->ignore();
     return;
   }
@@ -187,8 +190,15 @@ void ListBox::dragMoveEvent(QDragMoveEvent* event) {
   event->accept();
 }
 
+void ListBox::dragLeaveEvent(QDragLeaveEvent* event) {
+  dragged_.clear();
+  event->accept();
+}
+
 void ListBox::dropEvent(QDropEvent* event) {
-  const QStringList paths = droppedLocalFiles(event->mimeData());
+  QStringList paths = droppedLocalFiles(event->mimeData());
+  if (paths.isEmpty()) paths = dragged_;
+  dragged_.clear();
   if (paths.isEmpty()) {
     event->ignore();
     return;

@@ -63,6 +63,7 @@ class ListBox : public QListView {
   void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
@@ -74,4 +75,5 @@ class ListBox : public QListView {
   PlaylistModel& model_;
   const int column_;
   QPersistentModelIndex caret_;
+  QStringList dragged_;  // the local files of the drag over this list
 };
