@@ -1,6 +1,7 @@
 // Closing the main window ends the program.
 #include <algorithm>
 
+#include "app/app_log.h"
 #include "app/close_settings.h"
 #include "app/main_window.h"
 #include "app/quorin_app.h"
@@ -28,7 +29,19 @@ bool TForm1::FormClose() {
   return !refused;
 }
 
-void writeCloseSettings(QuorinApp& app) {
+void runCloseStep(QuorinApp& app, bool showFailures, const std::function<void()>& fn) {
+  if (showFailures) {
+    app.services.errors.run(fn);
+    return;
+  }
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    qCWarning(lcSession) << "at the session's end:" << e.what();
+  }
+}
+
+void writeCloseSettings(QuorinApp& app, bool showFailures) {
   TForm2* playlist = app.Form2;
   TForm5* options = app.Form5;
   playlist->ListBox3.clear();
@@ -41,7 +54,7 @@ void writeCloseSettings(QuorinApp& app) {
 
   // Written whatever the answer was; a failure is reported and never keeps
   // the program from ending.
-  app.services.errors.run([options] {
+  runCloseStep(app, showFailures, [options] {
     if (options->keepStoredRecord) options->MergeRunIntoStoredRecord();
     options->WriteSettingsFile();
   });

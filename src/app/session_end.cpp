@@ -23,13 +23,13 @@ void keepWork(QuorinApp& app) {
   TForm2* playlist = app.Form2;
   const QString folder = app.services.recoveryFolder;
   if (playlist->PlaylistChanged == PlaylistChanged::Yes && !folder.isEmpty()) {
-    app.services.errors.run([&] {
+    runCloseStep(app, false, [&] {
       const QByteArray bytes = playlist_file::write(playlist->Playlist->texts(PlaylistModel::PathColumn),
                                                     playlist->Playlist->texts(PlaylistModel::DescriptionColumn));
       recovery_copy::write(folder, bytes, playlist->PlaylistFileName);
     });
   }
-  writeCloseSettings(app);
+  writeCloseSettings(app, false);
 }
 
 bool commitData(QuorinApp& app, bool interactionAllowed) {
@@ -117,7 +117,7 @@ void SessionEndWatch::signalArrived() {
   [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
   if (ending_) return;
   ending_ = true;
-  app_.services.errors.run([this] { session_end::keepWork(app_); });
+  session_end::keepWork(app_);
   if (app_.endRun) app_.endRun();
 }
 

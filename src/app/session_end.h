@@ -14,8 +14,9 @@ class QSocketNotifier;
 namespace session_end {
 
 // The close without questions: a changed list goes to the recovery copy
-// (never over its own file), then the settings are written. Failures are
-// reported and never stop the rest.
+// (never over its own file), then the settings are written. No box is shown,
+// as no one may be there to answer it: failures go to the log, and never stop
+// the rest.
 void keepWork(QuorinApp& app);
 
 // The session manager's request to save before logout. With interaction

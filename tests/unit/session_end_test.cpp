@@ -70,6 +70,18 @@ TEST(SessionEnd, KeepWorkWithAnUnchangedListKeepsNoCopy) {
   EXPECT_TRUE(QFile::exists(bed.settingsFilePath()));
 }
 
+TEST(SessionEnd, AFailedWriteShowsNoBoxAndTheRestStillRuns) {
+  TestBed bed;
+  startWithChangedList(bed);
+  QFile::remove(bed.settingsFilePath());
+  // The state folder cannot be made: a file stands where it would go.
+  bed.writeFile(QStringLiteral("state"), "not a folder");
+  session_end::keepWork(*bed.app);
+  EXPECT_TRUE(bed.dialogs.messages.empty());
+  EXPECT_TRUE(bed.dialogs.errors.empty()) << "no error box at the session's end";
+  EXPECT_TRUE(QFile::exists(bed.settingsFilePath())) << "the settings are written all the same";
+}
+
 TEST(SessionEnd, LogoutAsksWhereTheSessionAllowsAndKeepsACopyWhereNot) {
   struct Case {
     const char* what;
