@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "app/main_window.h"
 #include "app/quorin_app.h"
+#include "playback/playback_controller.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/whole_file_save.h"
@@ -166,7 +166,7 @@ void TForm2::SpeedButton9Click() {
   if (PlaylistChanged == PlaylistChanged::Yes && AskSaveChangedList() == MessageAnswer::Cancel) return;
   Playlist->clear();
   ListBox3.clear();
-  if (app.Form1) app.Form1->Label1->clear();
+  app.playback().clearTitle();
   PlaylistFileName.clear();
   setWindowTitle(QStringLiteral("Quorin - PlayList"));
   PlaylistChanged = PlaylistChanged::No;

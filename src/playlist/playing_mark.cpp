@@ -1,6 +1,6 @@
 #include "playlist/playing_mark.h"
 
-#include "app/main_window.h"
+#include "playback/playback_controller.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 
@@ -15,21 +15,22 @@ void PlayingMarkDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
   option->text = kGlyph + option->text;
 }
 
-void markEntryInPlay(TForm2& playlist, TForm1& main) {
+void markEntryInPlay(TForm2& playlist, PlaybackController& playback) {
   auto* paths = new PlayingMarkDelegate(playlist.ListBox1);
   auto* descriptions = new PlayingMarkDelegate(playlist.ListBox2);
   playlist.ListBox1->setItemDelegate(paths);
   playlist.ListBox2->setItemDelegate(descriptions);
-  auto follow = [&playlist, &main, paths, descriptions] {
-    const bool entryInPlay = main.PlayState == PlayState::EntryTakenUp && main.inPlay() == TForm1::InPlay::Entry;
-    const int row = entryInPlay ? main.CurrentIndex : -1;
+  auto follow = [&playlist, &playback, paths, descriptions] {
+    const bool entryInPlay = playback.PlayState() == PlayState::EntryTakenUp &&
+                             playback.inPlay() == PlaybackController::InPlay::Entry;
+    const int row = entryInPlay ? playback.CurrentIndex() : -1;
     if (row == paths->row()) return;
     paths->setRow(row);
     descriptions->setRow(row);
     playlist.ListBox1->viewport()->update();
     playlist.ListBox2->viewport()->update();
   };
-  QObject::connect(&main, &TForm1::playStateChanged, paths, follow);
-  QObject::connect(&main, &TForm1::currentIndexChanged, paths, follow);
-  QObject::connect(&main, &TForm1::entryInPlayChanged, paths, follow);
+  QObject::connect(&playback, &PlaybackController::playStateChanged, paths, follow);
+  QObject::connect(&playback, &PlaybackController::currentIndexChanged, paths, follow);
+  QObject::connect(&playback, &PlaybackController::entryInPlayChanged, paths, follow);
 }

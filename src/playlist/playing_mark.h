@@ -4,7 +4,7 @@
 
 #include <QStyledItemDelegate>
 
-class TForm1;
+class PlaybackController;
 class TForm2;
 
 class PlayingMarkDelegate : public QStyledItemDelegate {
@@ -25,5 +25,5 @@ class PlayingMarkDelegate : public QStyledItemDelegate {
 };
 
 // Gives both lists of the playlist window the mark and keeps it on the entry
-// the main window plays, following its signals.
-void markEntryInPlay(TForm2& playlist, TForm1& main);
+// the controller plays, following its signals.
+void markEntryInPlay(TForm2& playlist, PlaybackController& playback);
