@@ -24,5 +24,6 @@ void TForm2::ImportWinampList(const QString& path) {
   setWindowTitle(QStringLiteral("Quorin - PlayList - ") + QFileInfo(path).fileName());
   Playlist->setEntries(entries.paths, entries.descriptions, entries.encoding);
   PlaylistFileName = path;
+  UnreadLastPlaylist.clear();
   OpenDialogFileName.clear();
 }
