@@ -9,6 +9,7 @@
 #include <QFile>
 #include <csignal>
 
+#include "settings/settings_record.h"
 #include "support/file_bytes.h"
 #include "support/program_under_test.h"
 #include "support/screen_reader.h"
@@ -49,7 +50,9 @@ TEST(SessionEndE2E, EachTerminationSignalWritesTheSettingsAndKeepsTheChangedList
 
     const QByteArray settings = fileBytes(program.settingsFolder() + QStringLiteral("/Mirtel Quorin.ini"));
     ASSERT_EQ(settings.size(), 2076) << "the settings are written";
-    EXPECT_TRUE(settings.contains(list.toUtf8())) << "with the list as the last playlist";
+    SettingsRecord record;
+    record.overwrite(settings);
+    EXPECT_EQ(record.lastPlaylist(), list) << "with the list as the last playlist";
     EXPECT_EQ(fileBytes(list), kOwnBytes) << "the user's file is not written";
     EXPECT_EQ(fileBytes(recoveryList(program)), kSortedBytes);
   }
