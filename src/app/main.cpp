@@ -1,4 +1,6 @@
-// Program start: the platform pieces, then the five windows, then the event loop.
+// Program start: the settings of the whole process, the platform pieces, then
+// the five windows, then the event loop. Every effect on the whole process is
+// made here, in this order.
 
 #include <QByteArray>
 #include <clocale>
@@ -10,7 +12,7 @@
 #include "app/quorin_app.h"
 #include "platform/error_guard.h"
 #include "platform/font_substitutes.h"
-#include "platform/on_demand_library.h"
+#include "platform/memory_release.h"
 
 int main(int argc, char** argv) {
   // Answered before any display is opened, so they work from any shell.
@@ -20,6 +22,9 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+
+  // Before any thread runs.
+  memory::capMallocArenas();
 
   // Video is embedded and placed by window id, which only X11 allows: on a
   // Wayland desktop run through XWayland unless the user chose a platform.
@@ -33,6 +38,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   fonts::installSubstitutes();
 
+  // It owns the worker that loads libmpv; its end waits for a load still running.
   ProductionServices production;
   application.setErrorReport(&production.services().errors);
 
@@ -44,10 +50,7 @@ int main(int argc, char** argv) {
     QuorinApp quorin(production.services(), arguments);
     // exit(), not quit(): quit() would ask every window to close once more.
     quorin.endRun = [] { QCoreApplication::exit(0); };
-    // A media argument's libraries load beside the making of the windows.
-    setMediaLoadYielding(true);
     const bool first = quorin.createWindows();
-    setMediaLoadYielding(false);
     if (!first) {  // handed over to the running instance
       application.setErrorReport(nullptr);
       return 0;
@@ -58,8 +61,5 @@ int main(int argc, char** argv) {
     result = QApplication::exec();
   }
   application.setErrorReport(nullptr);
-  // Quit while the media libraries still load: no thread may open libraries
-  // while the program ends.
-  stopMediaLibraryLoad();
   return result;
 }

@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <malloc.h>
 
 #include <sys/stat.h>
 
@@ -62,13 +61,6 @@ constexpr uint64_t kPreloadedHook = 2;
 // How long a playing medium may stand still at the end of its data before
 // it counts as run out.
 constexpr qint64 kStallMs = 2000;
-
-// libmpv starts fresh decoder and output threads for every file, and glibc
-// gives new threads malloc arenas of their own that keep what they freed: over
-// hundreds of video switches that grew the resident set by megabytes per
-// hundred without any leak. Capped before any thread runs (a cap set later
-// leaves the arenas that exist by then), so this runs at program load.
-[[maybe_unused]] const bool arenasCapped = mallopt(M_ARENA_MAX, 1) == 1;
 
 }  // namespace
 
