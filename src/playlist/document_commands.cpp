@@ -49,6 +49,7 @@ bool saveUnderNewName(TForm2& form, bool setTitle) {
               MessageButtons::YesNo) != MessageAnswer::Yes)
     return false;
   form.PlaylistFileName = written;
+  form.UnreadLastPlaylist.clear();
   form.WritePlaylistFile(form.PlaylistFileName);
   if (setTitle) form.setWindowTitle(QStringLiteral("QUORIN - ") + fileNameOnly(form.PlaylistFileName));
   return true;
@@ -70,6 +71,7 @@ void TForm2::ShowLoadedPlaylist(const QString& path, LoadedPlaylist loaded) {
   ListBox3.clear();
   setWindowTitle(QStringLiteral("Quorin - PlayList - ") + fileNameOnly(path));
   PlaylistFileName = path;
+  UnreadLastPlaylist.clear();
   Playlist->setEntries(std::move(loaded.entries), loaded.encoding);
   if (entryCount() > 0) ListBox1->selectRows({0});
   PlaylistChanged = PlaylistChanged::No;
@@ -84,7 +86,8 @@ void TForm2::WritePlaylistFile(const QString& path) {
                                                       Playlist->texts(PlaylistModel::DescriptionColumn),
                                                       Playlist->encoding(), &used);
   // A failed write leaves the old file as it was.
-  if (saveWholeFile(path, bytes)) throw errors::cannotCreateFile(path);
+  if (const std::optional<SaveFailure> failure = saveWholeFile(path, bytes))
+    throw errors::cannotCreateFile(path, saveFailureCause(*failure));
   Playlist->setEncoding(used);
 }
 

@@ -45,6 +45,11 @@ class TForm2 : public QWidget, public PlaylistCursor {
   // --- state shared with the other windows ---
   ::PlaylistChanged PlaylistChanged = ::PlaylistChanged::No;
   QString PlaylistFileName;  // the file the list was read from or last saved to
+  // The last playlist of the settings where it could not be opened at start
+  // (missing, a folder, unreadable); kept until the list gets a name of its own.
+  QString UnreadLastPlaylist;
+  // The name the settings keep as the last playlist.
+  QString playlistToRemember() const { return PlaylistFileName.isEmpty() ? UnreadLastPlaylist : PlaylistFileName; }
   int entryCount() const override;  // the number of entries
 
   // --- the playlist as playback reads it (playlist_transport.cpp) ---
