@@ -18,8 +18,6 @@
 
 namespace {
 
-QuorinError notOpen() { return QuorinError(QStringLiteral("No medium is open")); }
-
 QString notMedia(const QString& fileName) {
   return QStringLiteral("The file %1 is not a medium that can be played").arg(fileName);
 }
@@ -369,10 +367,6 @@ void MpvMediaDevice::setPause(bool pause) {
   logFailure(mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &flag), "property", "pause");
 }
 
-void MpvMediaDevice::requireOpen() const {
-  if (mode_ == Mode::Closed) throw notOpen();
-}
-
 int64_t MpvMediaDevice::length() const {
   requireOpen();
   return lengthMs_;
@@ -441,34 +435,18 @@ void MpvMediaDevice::seek(int64_t position) {
 }
 
 void MpvMediaDevice::play() {
-  requireOpen();
-  if (atEnd()) {
-    if (!autoRewind_) {
-      mode_ = Mode::Stopped;
-      announce(State::Ended);
-      return;  // at the very end, play starts nothing
-    }
-    seek(0);
-  }
+  if (!readyToPlay()) return;
   setPause(false);
   mode_ = Mode::Playing;
   announce(State::Playing);
   stall_ = Stall{};
 }
 
-void MpvMediaDevice::pauseToggle() {
-  requireOpen();
-  if (mode_ == Mode::Playing && !atEnd()) {
-    // The audio output's delay moves mpv's clock a little after a pause: the
-    // position stands where the pause found it.
-    const int64_t here = position();
-    setPause(true);
-    if (!seekPending_) seekTarget_ = here;
-    mode_ = Mode::Paused;
-    announce(State::Paused);
-  } else if (mode_ == Mode::Paused) {
-    play();
-  }
+void MpvMediaDevice::pauseAt(int64_t here) {
+  setPause(true);
+  // The audio output's delay moves mpv's clock a little after a pause: the
+  // position stands where the pause found it.
+  if (!seekPending_) seekTarget_ = here;
 }
 
 void MpvMediaDevice::close() {

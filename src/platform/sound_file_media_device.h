@@ -12,12 +12,12 @@
 #include <memory>
 #include <optional>
 
-#include "platform/media_device.h"
+#include "platform/media_device_base.h"
 #include "platform/pulse_playback.h"
 
 struct sf_private_tag;
 
-class SoundFileMediaDevice : public QObject, public MediaDevice {
+class SoundFileMediaDevice : public QObject, public MediaDeviceBase {
   Q_OBJECT
  public:
   struct Options {
@@ -32,25 +32,21 @@ class SoundFileMediaDevice : public QObject, public MediaDevice {
   static bool holdsSoundAlone(const QString& fileName);
 
   void open(const QString& fileName) override;
-  bool isOpen() const override { return mode_ != Mode::Closed; }
   int64_t length() const override;
   int64_t position() const override;
   void seek(int64_t position) override;
   void play() override;
-  void pauseToggle() override;
   void close() override;
-  void setAutoRewind(bool on) override { autoRewind_ = on; }
   // Begins to connect to the sound server.
   void prepare() override;
 
  private:
-  enum class Mode { Closed, Stopped, Playing, Paused };
-  void requireOpen() const;
   bool startStream();  // a paused stream from the file's current place; false when refused
   void streamFinished(uint64_t generation);
   size_t readSound(void* data, size_t bytes);
   int64_t heardPosition() const;
-  bool atEnd() const;
+  bool atEnd() const override;
+  void pauseAt(int64_t here) override;
 
   Options options_;
   PulsePlayback pulse_;
@@ -60,7 +56,6 @@ class SoundFileMediaDevice : public QObject, public MediaDevice {
   int channels_ = 0;
   int64_t frames_ = 0;
   int64_t lengthMs_ = 0;
-  Mode mode_ = Mode::Closed;
   int64_t base_ = 0;  // where the stream began in the medium
   uint64_t generation_ = 0;  // of the stream; what an older one tells is dropped
   // Written on libpulse's thread with its lock held: the stream played out.
@@ -69,5 +64,4 @@ class SoundFileMediaDevice : public QObject, public MediaDevice {
   // Stands while paused after a seek or a pause, and after the resume until
   // the heard position has caught up with it.
   mutable std::optional<int64_t> held_;
-  bool autoRewind_ = true;
 };
