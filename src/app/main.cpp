@@ -1,4 +1,6 @@
-// Program start: the platform pieces, then the five windows, then the event loop.
+// Program start: the settings of the whole process, the platform pieces, then
+// the five windows, then the event loop. Every effect on the whole process is
+// made here, in this order.
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -12,7 +14,7 @@
 #include "app/session_end.h"
 #include "platform/error_guard.h"
 #include "platform/font_substitutes.h"
-#include "platform/on_demand_library.h"
+#include "platform/memory_release.h"
 
 int main(int argc, char** argv) {
   // Answered before any display is opened and before any hand-over, so they
@@ -27,6 +29,9 @@ int main(int argc, char** argv) {
     return options.exitCode;
   }
 
+  // Before any thread runs.
+  memory::capMallocArenas();
+
   // Video is embedded and placed by window id, which only X11 allows: on a
   // Wayland desktop run through XWayland unless the user chose a platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -39,6 +44,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   fonts::installSubstitutes();
 
+  // It owns the worker that loads libmpv; its end waits for a load still running.
   ProductionServices production;
   application.setErrorReport(&production.services().errors);
 
@@ -51,10 +57,7 @@ int main(int argc, char** argv) {
     QuorinApp quorin(production.services(), arguments);
     // exit(), not quit(): quit() would ask every window to close once more.
     quorin.endRun = [] { QCoreApplication::exit(0); };
-    // A media argument's libraries load beside the making of the windows.
-    setMediaLoadYielding(true);
     const bool first = quorin.createWindows();
-    setMediaLoadYielding(false);
     if (!first) {  // handed over to the running instance
       application.setErrorReport(nullptr);
       return 0;
@@ -67,8 +70,5 @@ int main(int argc, char** argv) {
     result = QApplication::exec();
   }
   application.setErrorReport(nullptr);
-  // Quit while the media libraries still load: no thread may open libraries
-  // while the program ends.
-  stopMediaLibraryLoad();
   return result;
 }
