@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/media_device.h"
+#include "platform/media_device_base.h"
 #include "platform/video_output_memory.h"
 
 struct mpv_handle;
@@ -19,7 +19,7 @@ struct mpv_event;
 class QEventLoop;
 class QWidget;
 
-class MpvMediaDevice : public QObject, public MediaDevice {
+class MpvMediaDevice : public QObject, public MediaDeviceBase {
   Q_OBJECT
  public:
   struct Options {
@@ -33,14 +33,11 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   ~MpvMediaDevice() override;
 
   void open(const QString& fileName) override;
-  bool isOpen() const override { return mode_ != Mode::Closed; }
   int64_t length() const override;
   int64_t position() const override;
   void seek(int64_t position) override;
   void play() override;
-  void pauseToggle() override;
   void close() override;
-  void setAutoRewind(bool on) override { autoRewind_ = on; }
   // Creates the core (paused and idle) with its threads and outputs chosen.
   void prepare() override;
 
@@ -48,7 +45,6 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   QWidget* videoWindow() const { return videoWindow_.get(); }
 
  private:
-  enum class Mode { Closed, Stopped, Playing, Paused };
   // What the events have told about the file being opened or played.
   struct Entry {
     int64_t id = -1;
@@ -92,8 +88,8 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   // Sends a request whose reply is counted; status is what sending returned.
   void request(int status, const char* what, const char* name);
   bool coreBusy() const { return unanswered_ > 0; }
-  void requireOpen() const;
-  bool atEnd() const;
+  bool atEnd() const override;
+  void pauseAt(int64_t here) override;
   bool stalledAtTheEndOfItsData(int64_t now) const;
 
   Options options_;
@@ -109,12 +105,11 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   QPointer<QEventLoop> waitLoop_;
   bool opening_ = false;
   bool openCancelled_ = false;
-  Mode mode_ = Mode::Closed;
   int64_t lengthMs_ = 0;
   bool eofReached_ = false;
-  bool empty_ = false;
+  bool empty_ = false;  // decodes to nothing: stands at its end, length 0
   int unanswered_ = 0;  // requests the core has not answered yet
-  mutable int64_t lastPosition_ = 0;  // decodes to nothing: stands at its end, length 0
+  mutable int64_t lastPosition_ = 0;  // where a busy core's medium was last seen
   mutable bool ranOut_ = false;  // stood still at the end of its data
   struct Stall {
     int64_t position = -1;  // where the medium last stood
@@ -124,7 +119,6 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   mutable Stall stall_;
   bool seekPending_ = false;
   mutable std::optional<int64_t> seekTarget_;  // stands while paused after a seek or a pause
-  bool autoRewind_ = true;
   bool audioWanted_ = false;
   bool videoOutputSettled_ = false;
   bool chooseVideoOutput_ = false;  // the first video picks the output
