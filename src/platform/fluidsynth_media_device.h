@@ -1,23 +1,35 @@
 #pragma once
-// The MIDI sequencer: FluidSynth playing .mid and .rmi files through a
-// General MIDI soundfont. Our MIDI reader checks each file and gives its
-// length, since FluidSynth checks nothing on open and knows no length.
+// The MIDI device: our sequencer plays .mid and .rmi files on FluidSynth
+// through a General MIDI soundfont, rendered onto a stream of the sound
+// server's own (libpulse), as sound files are. Our MIDI reader checks each
+// file and gives its events and length. Position and end follow what is
+// heard; a pause holds the stream with the notes in it, a seek sets the
+// synthesizer as the file stands at the target. Outputs other than the
+// sound server's are FluidSynth's drivers, "null" a clock of our own.
 
+#include <QObject>
 #include <QString>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <fluidsynth/types.h>
 
 #include "platform/media_device.h"
 #include "platform/midi_file.h"
+#include "platform/pulse_playback.h"
 
+class MidiSequencer;
 
-class FluidSynthMediaDevice : public MediaDevice {
+class FluidSynthMediaDevice : public QObject, public MediaDevice {
+  Q_OBJECT
  public:
   struct Options {
     QString audioOutput;  // "null", "pulse", "alsa", another FluidSynth driver; empty: pulse, else alsa
     QString soundFont;    // empty: the first installed General MIDI soundfont
+    int openTimeoutMs = 10000;
   };
   explicit FluidSynthMediaDevice(Options options);
   ~FluidSynthMediaDevice() override;
@@ -31,31 +43,52 @@ class FluidSynthMediaDevice : public MediaDevice {
   void pauseToggle() override;
   void close() override;
   void setAutoRewind(bool on) override { autoRewind_ = on; }
+  // Loads FluidSynth and the soundfont on a thread of its own and begins to
+  // connect to the sound server.
+  void prepare() override;
 
   // Where the installed soundfont is looked for, in order.
   static QString defaultSoundFont();
 
  private:
   enum class Mode { Closed, Stopped, Playing, Paused };
+  enum class Output { Server, Driver, Clock };
+  QString makeSynth();  // empty when made, else why not
   void ensureSynth();
-  void startAudio();
-  bool makePlayer(const QByteArray& smf);
-  void rewindToStart();
+  void openOutput();
+  bool startStream();  // a paused stream from the sequencer's place
+  void stopOutput();
+  void setRunning(bool running);
+  void ended(uint64_t generation);
+  size_t renderInterleaved(float* data, size_t frames);  // with the output's lock held
+  static int renderForDriver(void* self, int len, int nfx, float* fx[], int nout, float* out[]);
+  void runClock();
+  int64_t heardPosition() const;
   bool atEnd() const;
-  bool seekPending() const;
   void requireOpen() const;
+  bool serverOutput() const;
 
   Options options_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
+  std::thread preparing_;
+  Output output_ = Output::Server;
+  PulsePlayback pulse_;
+  // FluidSynth's driver and the clock render on threads of theirs, under this lock.
+  mutable std::mutex pushLock_;
   fluid_audio_driver_t* driver_ = nullptr;
-  fluid_player_t* player_ = nullptr;
+  std::thread clock_;
+  std::condition_variable clockWake_;
+  bool clockStop_ = false;
+  bool running_ = false;  // the driver or the clock renders (else silence)
   std::optional<MidiFile> file_;
+  QString streamName_;
+  std::unique_ptr<MidiSequencer> sequencer_;
   Mode mode_ = Mode::Closed;
-  mutable std::optional<int64_t> seekTarget_;  // ms; FluidSynth applies a seek only while playing
-  int tickAtSeek_ = 0;
-  int seekTick_ = 0;
-  mutable bool ended_ = false;
-  bool playerStarted_ = false;  // the player has played since it was made
+  int64_t base_ = 0;         // where the stream began in the file
+  uint64_t generation_ = 0;  // of the stream; what an older one tells is dropped
+  bool playedOut_ = false;   // under the output's lock: all of the file was heard
+  bool ended_ = false;       // at the very end, by playing or a seek there
+  mutable std::optional<int64_t> held_;
   bool autoRewind_ = true;
 };

@@ -9,7 +9,9 @@
 
 namespace main_window_buttons {
 constexpr int kPlay = 11;
+constexpr int kPause = 33;
 constexpr int kStepBack = 104;
+constexpr int kStepForward = 129;
 constexpr int kLoop = 173;
 
 // Clicks the button whose centre is x pixels from the left; false when the
