@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "platform/errors.h"
+#include "platform/memory_release.h"
 #include "platform/midi_sequencer.h"
 #include "platform/platform_log.h"
 
@@ -80,6 +81,8 @@ QString FluidSynthMediaDevice::makeSynth() {
     synth_ = nullptr;
     return QStringLiteral("Cannot load the soundfont %1").arg(font);
   }
+  // Reading the soundfont leaves megabytes freed behind.
+  memory::releaseFreedMemory();
   return {};
 }
 
