@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -28,6 +29,10 @@ constexpr qint64 kMaxMidiFileBytes = 4 * 1024 * 1024;
 constexpr double kSynthGain = 1.0;
 constexpr int kRate = 44100;
 constexpr size_t kFrameBytes = 2 * sizeof(float);
+// The server's socket is local: a server that runs is reached at once.
+constexpr int kSocketWaitMs = 250;
+// How soon a lost stream is asked for again while the server is away.
+constexpr int kRetryMs = 250;
 
 QuorinError notOpen() { return QuorinError(QStringLiteral("No medium is open")); }
 QuorinError cannotStart() { return QuorinError(QStringLiteral("The MIDI synthesizer cannot be started")); }
@@ -144,10 +149,18 @@ void FluidSynthMediaDevice::openOutput() {
     return;
   }
   if (serverOutput()) {
-    const QString failure = pulse_.connect(options_.openTimeoutMs);
+    // A server that does not answer is waited for off this thread; one that
+    // cannot be reached at all leaves FluidSynth's own drivers.
+    QString failure = pulse_.beginConnecting();
+    if (failure.isEmpty() && !pulse_.reachable(kSocketWaitMs)) failure = QStringLiteral("it cannot be reached");
     if (failure.isEmpty()) {
       output_ = Output::Server;
+      streamed_ = false;
       if (!startStream()) throw noOutput();
+      const uint64_t opening = ++opening_;
+      QTimer::singleShot(options_.openTimeoutMs, this, [this, opening] {
+        if (opening == opening_ && mode_ != Mode::Closed && !streamed_) fail(QStringLiteral("the sound server does not answer"));
+      });
       return;
     }
     qCInfo(lcMedia) << "the MIDI device has no sound server:" << failure;
@@ -173,21 +186,70 @@ bool FluidSynthMediaDevice::startStream() {
     generation = ++generation_;
     playedOut_ = false;
   }
+  // Told on libpulse's thread: the GUI thread hears of it through its queue.
+  PulsePlayback::Events events;
+  events.ready = [this, generation] {
+    QMetaObject::invokeMethod(this, [this, generation] { streamReady(generation); }, Qt::QueuedConnection);
+  };
+  events.finished = [this, generation] {
+    if (generation != generation_) return;
+    playedOut_ = true;
+    QMetaObject::invokeMethod(this, [this, generation] { ended(generation); }, Qt::QueuedConnection);
+  };
+  events.lost = [this, generation](bool refused, uint64_t heardUs) {
+    QMetaObject::invokeMethod(
+        this, [this, generation, refused, heardUs] { streamLost(generation, refused, heardUs); },
+        Qt::QueuedConnection);
+  };
   const QString failure = pulse_.start(
       kRate, 2, streamName_.toUtf8(),
       [this](void* data, size_t bytes) {
         return renderInterleaved(static_cast<float*>(data), bytes / kFrameBytes) * kFrameBytes;
       },
-      [this, generation] {
-        // On libpulse's thread: the GUI thread hears of it through its queue.
-        if (generation != generation_) return;
-        playedOut_ = true;
-        QMetaObject::invokeMethod(this, [this, generation] { ended(generation); }, Qt::QueuedConnection);
-      },
-      options_.openTimeoutMs);
-  if (failure.isEmpty()) return true;
-  qCInfo(lcMedia) << "the MIDI stream failed:" << failure;
-  return false;
+      std::move(events));
+  if (!failure.isEmpty()) {
+    qCInfo(lcMedia) << "the MIDI stream failed:" << failure;
+    return false;
+  }
+  pulse_.setPaused(mode_ != Mode::Playing);
+  return true;
+}
+
+void FluidSynthMediaDevice::streamReady(uint64_t generation) {
+  if (generation != generation_ || mode_ == Mode::Closed) return;
+  streamed_ = true;
+}
+
+void FluidSynthMediaDevice::streamLost(uint64_t generation, bool refused, uint64_t heardUs) {
+  if (generation != generation_ || mode_ == Mode::Closed) return;
+  if (refused && !streamed_) {
+    fail(QStringLiteral("the sound server refuses its stream"));
+    return;
+  }
+  // A lost stream is no end: the file stands where it was heard to, and goes
+  // on from there with the next stream, the notes held there struck again.
+  int64_t here = held_.value_or(base_);
+  if (mode_ == Mode::Playing && !held_)
+    here = std::clamp<int64_t>(base_ + int64_t(heardUs / 1000), 0, std::max<int64_t>(0, file_->lengthMs() - 1));
+  qCInfo(lcMedia) << "the MIDI stream was lost at" << here << "ms; waiting for the sound server";
+  {
+    PulsePlayback::Lock lock(pulse_);
+    sequencer_->moveTo(here);
+  }
+  base_ = here;
+  held_ = here;
+  QTimer::singleShot(kRetryMs, this, [this, generation] { retryStream(generation); });
+}
+
+void FluidSynthMediaDevice::retryStream(uint64_t generation) {
+  if (generation != generation_ || mode_ == Mode::Closed) return;
+  if (!startStream()) QTimer::singleShot(kRetryMs, this, [this, generation = generation_] { retryStream(generation); });
+}
+
+void FluidSynthMediaDevice::fail(const QString& why) {
+  qCInfo(lcMedia) << "the MIDI device cannot play" << streamName_ << "-" << why;
+  closeFile();
+  announce(State::Failed);
 }
 
 int FluidSynthMediaDevice::renderForDriver(void* self, int len, int, float*[], int nout, float* out[]) {
@@ -351,6 +413,11 @@ void FluidSynthMediaDevice::pauseToggle() {
 
 void FluidSynthMediaDevice::close() {
   if (mode_ == Mode::Closed) return;
+  closeFile();
+  announce(State::Stopped);
+}
+
+void FluidSynthMediaDevice::closeFile() {
   stopOutput();
   {
     PulsePlayback::Lock lock(pulse_);
@@ -362,5 +429,4 @@ void FluidSynthMediaDevice::close() {
   held_.reset();
   ended_ = false;
   mode_ = Mode::Closed;
-  announce(State::Stopped);
 }

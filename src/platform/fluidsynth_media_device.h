@@ -6,6 +6,9 @@
 // heard; a pause holds the stream with the notes in it, a seek sets the
 // synthesizer as the file stands at the target. Outputs other than the
 // sound server's are FluidSynth's drivers, "null" a clock of our own.
+// Nothing waits for the sound server: a stream it has not taken within the
+// open's time-out fails the file (State::Failed); while it is away the
+// position stands, and the file goes on from there once it is back.
 
 #include <QObject>
 #include <QString>
@@ -56,7 +59,12 @@ class FluidSynthMediaDevice : public QObject, public MediaDevice {
   QString makeSynth();  // empty when made, else why not
   void ensureSynth();
   void openOutput();
-  bool startStream();  // a paused stream from the sequencer's place
+  bool startStream();  // a stream from the sequencer's place, paused unless playing
+  void streamReady(uint64_t generation);
+  void streamLost(uint64_t generation, bool refused, uint64_t heardUs);
+  void retryStream(uint64_t generation);
+  void fail(const QString& why);
+  void closeFile();
   void stopOutput();
   void setRunning(bool running);
   void ended(uint64_t generation);
@@ -89,6 +97,8 @@ class FluidSynthMediaDevice : public QObject, public MediaDevice {
   uint64_t generation_ = 0;  // of the stream; what an older one tells is dropped
   bool playedOut_ = false;   // under the output's lock: all of the file was heard
   bool ended_ = false;       // at the very end, by playing or a seek there
+  bool streamed_ = false;    // a stream of this file has been taken by the server
+  uint64_t opening_ = 0;     // counts opens: a time-out of an earlier one does nothing
   mutable std::optional<int64_t> held_;
   bool autoRewind_ = true;
 };

@@ -10,6 +10,7 @@
 namespace main_window_buttons {
 constexpr int kPlay = 11;
 constexpr int kPause = 33;
+constexpr int kNext = 148;
 constexpr int kStepBack = 104;
 constexpr int kStepForward = 129;
 constexpr int kLoop = 173;
