@@ -16,6 +16,7 @@
 #include "platform/qt_tray_icon.h"
 #include "platform/sleeper.h"
 #include "platform/url_opener.h"
+#include "playlist/recovery_copy.h"
 
 namespace {
 MediaDeviceOptions mediaOptions(std::shared_ptr<VideoOutputMemory> videoOutputs) {
@@ -43,7 +44,7 @@ ProductionServices::ProductionServices() : parts_(std::make_unique<Parts>()) {
   services_ = std::make_unique<Services>(Services{
       parts_->dialogs, parts_->errors, *parts_->media, *parts_->mixer, parts_->files, parts_->files, parts_->sleeper,
       parts_->trayIcons, parts_->urls, &parts_->instance, &parts_->association, settingsFolderPath(),
-      QCoreApplication::applicationFilePath(),
+      QCoreApplication::applicationFilePath(), recovery_copy::defaultFolder(),
       // The device the file needs gets ready while the user reaches for play;
       // only a file for libmpv loads it (on a worker thread, then prepares it).
       [media = parts_->media.get()](const QString& file) {
