@@ -11,6 +11,7 @@
 #include "platform/error_guard.h"
 #include "platform/font_substitutes.h"
 #include "platform/on_demand_library.h"
+#include "platform/text_codec.h"
 
 int main(int argc, char** argv) {
   // Answered before any display is opened, so they work from any shell.
@@ -36,8 +37,10 @@ int main(int argc, char** argv) {
   ProductionServices production;
   application.setErrorReport(&production.services().errors);
 
-  QStringList arguments = QCoreApplication::arguments();
-  arguments.removeFirst();
+  // From the bytes Qt has left of the command line: Qt's own arguments()
+  // would lose the bytes of a file name that is not UTF-8.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << text::decodeFileName(argv[i]);
 
   int result = 0;
   {

@@ -14,8 +14,10 @@
 #include <sys/stat.h>
 
 #include "platform/errors.h"
+#include "platform/file_names.h"
 #include "platform/platform_log.h"
 #include "platform/video_output_choice.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -222,9 +224,8 @@ void MpvMediaDevice::handleEvent(const mpv_event& event) {
 
 void MpvMediaDevice::open(const QString& fileName) {
   close();
-  const QFileInfo info(fileName);
   struct stat status;
-  if (::stat(QFile::encodeName(fileName).constData(), &status) != 0) throw errors::cannotOpenFile(fileName);
+  if (::stat(text::encodeFileName(fileName).constData(), &status) != 0) throw errors::cannotOpenFile(fileName);
   // mpv would play what a folder holds.
   if (S_ISDIR(status.st_mode)) throw QuorinError(notMedia(fileName));
   // Reading a pipe or a device waits for a writer, or never ends.
@@ -234,7 +235,7 @@ void MpvMediaDevice::open(const QString& fileName) {
 
   setPause(true);  // a load never starts playing
   logFailure(mpv_set_property_string(mpv_, "title", fileName.toUtf8().constData()), "property", "title");
-  const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+  const QByteArray path = text::encodeFileName(file_names::absoluteClean(fileName));
   const char* command[] = {"loadfile", path.constData(), "replace", nullptr};
   mpv_node result;
   if (mpv_command_ret(mpv_, command, &result) < 0) throw QuorinError(notMedia(fileName));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/text_codec.h"
 
 namespace {
 class Descriptor {
@@ -33,7 +34,7 @@ QuorinError tooLarge(const QString& path) {
 }  // namespace
 
 QByteArray readFileBytes(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
+  const QByteArray name = text::encodeFileName(path);
   if (name.isEmpty() || name.contains('\0')) throw errors::cannotOpenFile(path);
   // Without blocking, so that a FIFO is refused below instead of waiting for a writer.
   const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));

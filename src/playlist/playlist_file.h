@@ -12,6 +12,10 @@ class EntryStore;
 struct PlaylistEntries {
   QStringList paths;
   QStringList descriptions;  // as long as paths
+  // For a path read as Windows-1251: the same bytes as a file name
+  // (text::decodeFileName), the path when no file has the decoded name.
+  // Empty, or as long as paths with an empty name for the other lines.
+  QStringList namePaths;
   ListEncoding encoding = ListEncoding::Utf8;  // what the file was read in
 };
 

@@ -1,0 +1,16 @@
+#pragma once
+// Files reached by the bytes of their names (text::encodeFileName), so that a
+// name that is not UTF-8 opens too: Qt's own file classes decode and encode
+// names as UTF-8 and lose such bytes.
+
+#include <QString>
+
+class QFile;
+
+namespace file_names {
+// Opens file for reading; false when it does not open.
+bool openForReading(QFile& file, const QString& path);
+// The path made absolute against the current folder and cleaned of "." and
+// "..", as text.
+QString absoluteClean(const QString& path);
+}  // namespace file_names
