@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 
@@ -17,17 +14,6 @@
 #include "support/sink_recording.h"
 
 namespace {
-
-// The tone copied to a file of the given name bytes in folder; empty when that fails.
-QByteArray copyToNameBytes(const QString& tone, const QString& folder, const QByteArray& name) {
-  const QByteArray path = QFile::encodeName(folder) + '/' + name;
-  const QByteArray bytes = fileBytes(tone);
-  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || bytes.isEmpty()) return {};
-  const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-  ::close(fd);
-  return written ? path : QByteArray();
-}
 
 enum class Route { CommandLine, HandOver, List };
 
@@ -42,8 +28,9 @@ void hearTheFileBy(Route route) {
   ProgramUnderTest program;
   program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
   program.writeZeroSettingsFile();
-  const QByteArray media = copyToNameBytes(tone, program.path(QString()), "caf\xe9.wav");
-  ASSERT_FALSE(media.isEmpty()) << "the file with a Latin-1 name could not be made";
+  NameBytesFiles files;
+  const QByteArray media = QFile::encodeName(program.path(QStringLiteral("caf"))) + "\xe9.wav";
+  ASSERT_TRUE(files.make(media, fileBytes(tone))) << "the file with a Latin-1 name could not be made";
   // Under the name Qt makes of those bytes there is no file.
   ASSERT_FALSE(QFile::exists(QFile::decodeName(media)));
 

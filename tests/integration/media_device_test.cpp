@@ -8,14 +8,13 @@
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QWidget>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/errors.h"
 #include "platform/media_device_factory.h"
 #include "platform/text_codec.h"
 #include "support/device_checks.h"
+#include "support/file_bytes.h"
 #include "support/media_fixtures.h"
 
 namespace {
@@ -100,17 +99,14 @@ TEST_F(MediaDeviceTest, EveryKindOpensStoppedAtZeroWithItsLength) {
 TEST_F(MediaDeviceTest, EveryKindOpensUnderANameThatIsNotUtf8) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
+  NameBytesFiles files;
   for (const Medium& m : media()) {
     SCOPED_TRACE(m.name);
     QFile source(make(m));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray content = source.readAll();
     const QByteArray name = QFile::encodeName(folder.path()) + "/caf\xe9." + m.name;
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-    ::close(fd);
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(files.make(name, content));
     ASSERT_NO_THROW(device->open(text::decodeFileName(name)));
     EXPECT_NEAR(double(device->length()), double(m.length), double(m.tolerance));
   }

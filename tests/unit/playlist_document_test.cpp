@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QToolButton>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -446,18 +444,14 @@ TEST_F(PlaylistDocumentTest, AListIsSavedInTheEncodingItWasReadIn) {
 // name so read and one has the line's own bytes, those bytes are the path,
 // shown as Windows-1251, and they are written back as they were.
 TEST_F(PlaylistDocumentTest, AListLineNamesAFileByItsBytesWhereTheDecodedNameHasNone) {
-  const auto makeFile = [](const QByteArray& name) {
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0) << name.toStdString();
-    ::close(fd);
-  };
+  NameBytesFiles files;
   const auto pathOf = [&](int row) { return form->Playlist->text(row, PlaylistModel::PathColumn); };
   const auto shownPathOf = [&](int row) {
     return form->Playlist->data(form->Playlist->index(row, PlaylistModel::PathColumn), Qt::DisplayRole).toString();
   };
   const QString folder = bed.dir.path();
   const QByteArray cafe = QFile::encodeName(folder) + "/caf\xe9.wav";  // Latin-1 é, "й" in Windows-1251
-  ASSERT_NO_FATAL_FAILURE(makeFile(cafe));
+  ASSERT_TRUE(files.make(cafe));
   const QByteArray bytes = cafe + "//\xca\xe0\xf4\xe5\r\n" + QFile::encodeName(folder) + "/\xc0\xf0\xe8\xff.mp3//\r\n";
   const QString list = bed.writeFile(QStringLiteral("cafe.qrl"), bytes);
 
@@ -481,7 +475,7 @@ TEST_F(PlaylistDocumentTest, AListLineNamesAFileByItsBytesWhereTheDecodedNameHas
   EXPECT_EQ(fileBytes(list), cafe + QStringLiteral("//Кафе\r\n%1/Ария.mp3//♪\r\n").arg(folder).toUtf8());
 
   // Once a file has the name read as Windows-1251, that file is the entry.
-  ASSERT_NO_FATAL_FAILURE(makeFile(QFile::encodeName(folder + QStringLiteral("/cafй.wav"))));
+  ASSERT_TRUE(files.make(QFile::encodeName(folder + QStringLiteral("/cafй.wav"))));
   form->ReadPlaylistFile(bed.writeFile(QStringLiteral("cafe.qrl"), bytes));
   EXPECT_EQ(pathOf(0), folder + QStringLiteral("/cafй.wav"));
   EXPECT_TRUE(bed.dialogs.allShown());
