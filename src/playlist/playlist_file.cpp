@@ -104,10 +104,10 @@ PlaylistEntries read(const QByteArray& bytes) {
     vote.add(kind);
     const QString path = trimTrailingBlanks(line.mid(first, at - first));
     if (!lineBytes.isEmpty()) {
-      if (entries.namePaths.isEmpty()) entries.namePaths.resize(entries.paths.size());
-      entries.namePaths.append(text::decodeFileName(lineBytes.sliced(first, path.size())));
-    } else if (!entries.namePaths.isEmpty()) {
-      entries.namePaths.append(QString());
+      if (entries.pathBytes.isEmpty()) entries.pathBytes.resize(entries.paths.size());
+      entries.pathBytes.append(lineBytes.sliced(first, path.size()));
+    } else if (!entries.pathBytes.isEmpty()) {
+      entries.pathBytes.append(QByteArrayView());
     }
     entries.paths.append(path);
     entries.descriptions.append(line.mid(at + 2));
