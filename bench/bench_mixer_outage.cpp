@@ -14,56 +14,28 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <memory>
 
 #include "platform/alsa_mixer.h"
+#include "support/own_sound_server.h"
 
 namespace {
 
 constexpr int kServerWaitMs = 30000;
 
-class OwnSoundServer {
- public:
-  ~OwnSoundServer() { stop(); }
-
-  bool start() {
-    QFile::remove(folder_.filePath(QStringLiteral("ready")));
-    script_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    script_.start(QStringLiteral(QUORIN_SOURCE_DIR "/scripts/test-sound-server"), {folder_.path()});
-    if (!script_.waitForStarted(10000)) return false;
-    return spinUntil([&] { return QFile::exists(folder_.filePath(QStringLiteral("ready"))); }, kServerWaitMs);
+// Runs the event loop (the mixer's notifiers and retries) until done or the time is up.
+template <typename Done>
+bool spinUntil(Done done, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents();
+    QThread::msleep(2);
   }
-
-  void stop() {
-    if (script_.state() == QProcess::NotRunning) return;
-    script_.terminate();
-    if (!script_.waitForFinished(kServerWaitMs)) script_.kill();
-    script_.waitForFinished(5000);
-  }
-
-  QByteArray address() const { return "unix:" + QFile::encodeName(folder_.filePath(QStringLiteral("pulse.sock"))); }
-
-  // Runs the event loop (the mixer's notifiers and retries) until done or the time is up.
-  template <typename Done>
-  static bool spinUntil(Done done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-      if (deadline.hasExpired()) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      QCoreApplication::sendPostedEvents();
-      QThread::msleep(2);
-    }
-    return true;
-  }
-
- private:
-  QTemporaryDir folder_;
-  QProcess script_;
-};
+  return true;
+}
 
 void BM_MixerOutage(benchmark::State& state) {
   const int outageMs = int(state.range(0));
@@ -72,8 +44,7 @@ void BM_MixerOutage(benchmark::State& state) {
     state.SkipWithError("the benchmark's own sound server did not start");
     return;
   }
-  const QByteArray shared = qgetenv("PULSE_SERVER");
-  qputenv("PULSE_SERVER", server.address());
+  const OwnSoundServer::Use use(server);
   double backS = 0, closeMs = 0;
   for (auto _ : state) {
     auto mixer = std::make_unique<AlsaMixer>();
@@ -82,13 +53,13 @@ void BM_MixerOutage(benchmark::State& state) {
       break;
     }
     server.stop();
-    if (!OwnSoundServer::spinUntil([&] { return !mixer->isConnected(); }, kServerWaitMs)) {
+    if (!spinUntil([&] { return !mixer->isConnected(); }, kServerWaitMs)) {
       state.SkipWithError("the mixer never saw the server go");
       break;
     }
     QElapsedTimer away;
     away.start();
-    OwnSoundServer::spinUntil([&] { return away.elapsed() >= outageMs; }, outageMs + 1000);
+    spinUntil([&] { return away.elapsed() >= outageMs; }, outageMs + 1000);
     if (!server.start()) {
       state.SkipWithError("the sound server did not start again");
       break;
@@ -96,7 +67,7 @@ void BM_MixerOutage(benchmark::State& state) {
     QElapsedTimer back;
     back.start();
     const bool connected = mixer->isConnected();
-    if (!connected && !OwnSoundServer::spinUntil([&] { return mixer->isConnected(); }, kServerWaitMs)) {
+    if (!connected && !spinUntil([&] { return mixer->isConnected(); }, kServerWaitMs)) {
       state.SkipWithError("the mixer did not open the server again");
       break;
     }
@@ -104,8 +75,8 @@ void BM_MixerOutage(benchmark::State& state) {
 
     // Lost once more and closed while the server is away.
     server.stop();
-    OwnSoundServer::spinUntil([&] { return !mixer->isConnected(); }, kServerWaitMs);
-    OwnSoundServer::spinUntil([&] { return mixer->failedReopenings() >= 2; }, kServerWaitMs);
+    spinUntil([&] { return !mixer->isConnected(); }, kServerWaitMs);
+    spinUntil([&] { return mixer->failedReopenings() >= 2; }, kServerWaitMs);
     QElapsedTimer closing;
     closing.start();
     mixer.reset();
@@ -114,7 +85,6 @@ void BM_MixerOutage(benchmark::State& state) {
   }
   state.counters["back_s"] = backS;
   state.counters["close_ms"] = closeMs;
-  qputenv("PULSE_SERVER", shared);
 }
 BENCHMARK(BM_MixerOutage)->Arg(300)->Arg(3000)->Arg(30000)->Iterations(1)->Unit(benchmark::kSecond);
 
