@@ -1,26 +1,43 @@
-// Program start: the platform pieces, then the five windows, then the event loop.
+// Program start: the settings of the whole process, the platform pieces, then
+// the five windows, then the event loop. Every effect on the whole process is
+// made here, in this order.
 
 #include <QByteArray>
 #include <clocale>
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "app/information_options.h"
 #include "app/mpris_service.h"
 #include "app/production_services.h"
 #include "app/quorin_app.h"
+#include "app/session_end.h"
 #include "platform/error_guard.h"
 #include "platform/font_substitutes.h"
-#include "platform/on_demand_library.h"
+#include "platform/memory_release.h"
 #include "platform/text_codec.h"
 
 int main(int argc, char** argv) {
-  // Answered before any display is opened, so they work from any shell.
-  if (argc > 1) {
-    if (const auto text = information_options::textFor({QString::fromLocal8Bit(argv[1])})) {
-      std::fputs(text->toLocal8Bit().constData(), stdout);
-      return 0;
-    }
+  // Answered before any display is opened and before any hand-over, so they
+  // work from any shell and never reach a running player.
+  // File names are bytes: Qt's own arguments() would lose those that are not UTF-8.
+  const auto argumentsOf = [](int count, char** values) {
+    QStringList list;
+    for (int i = 1; i < count; ++i) list << text::decodeFileName(values[i]);
+    return list;
+  };
+  const information_options::Outcome options = information_options::parse(argumentsOf(argc, argv), [](const QString& name) {
+    struct stat info;
+    return ::stat(text::encodeFileName(name).constData(), &info) == 0;
+  });
+  if (options.action != information_options::Outcome::Action::Run) {
+    std::fputs(options.text.toLocal8Bit().constData(),
+               options.action == information_options::Outcome::Action::Print ? stdout : stderr);
+    return options.exitCode;
   }
+
+  // Before any thread runs.
+  memory::capMallocArenas();
 
   // Video is embedded and placed by window id, which only X11 allows: on a
   // Wayland desktop run through XWayland unless the user chose a platform.
@@ -34,35 +51,31 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   fonts::installSubstitutes();
 
+  // It owns the worker that loads libmpv; its end waits for a load still running.
   ProductionServices production;
   application.setErrorReport(&production.services().errors);
 
-  // From the bytes Qt has left of the command line: Qt's own arguments()
-  // would lose the bytes of a file name that is not UTF-8.
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << text::decodeFileName(argv[i]);
+  // The arguments less those Qt took out of argv (-display and the like), "--" taken out.
+  const QStringList arguments =
+      information_options::parse(argumentsOf(argc, argv), [](const QString&) { return true; }).arguments;
 
   int result = 0;
   {
     QuorinApp quorin(production.services(), arguments);
     // exit(), not quit(): quit() would ask every window to close once more.
     quorin.endRun = [] { QCoreApplication::exit(0); };
-    // A media argument's libraries load beside the making of the windows.
-    setMediaLoadYielding(true);
     const bool first = quorin.createWindows();
-    setMediaLoadYielding(false);
     if (!first) {  // handed over to the running instance
       application.setErrorReport(nullptr);
       return 0;
     }
+    // From here a termination signal or a logout keeps the work.
+    const SessionEndWatch sessionEnd(quorin);
     quorin.showMainWindow();
     // Media keys and desktop widgets, where there is a session bus.
     const std::unique_ptr<MprisService> mpris = startMprisService(quorin);
     result = QApplication::exec();
   }
   application.setErrorReport(nullptr);
-  // Quit while the media libraries still load: no thread may open libraries
-  // while the program ends.
-  stopMediaLibraryLoad();
   return result;
 }

@@ -35,8 +35,9 @@ TEST(ProgramStartE2E, HelpAndVersionPrintAndEnd) {
     const char* argument;
     const char* expected;
   };
-  for (const Case& c : {Case{"--help", "Usage: quorin [PLAYLIST.qrl | MEDIA-FILE]\n"},
-                        Case{"--version", "Mirtel Quorin 1.49\n"}}) {
+  for (const Case& c : {Case{"--help", "Usage: quorin [OPTION]... [--] [PLAYLIST.qrl | MEDIA-FILE]\n"},
+                        Case{"-h", "Usage: quorin [OPTION]... [--] [PLAYLIST.qrl | MEDIA-FILE]\n"},
+                        Case{"--version", "quorin (Mirtel Quorin) 1.49\n"}}) {
     SCOPED_TRACE(c.argument);
     ProgramUnderTest program;
     program.environment().remove(QStringLiteral("DISPLAY"));

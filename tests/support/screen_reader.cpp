@@ -125,6 +125,13 @@ void ScreenReader::toggle(const QString& name) const {
           .arg(pythonString(name)));
 }
 
+QStringList ScreenReader::roles() const {
+  return run(QStringLiteral(
+      "def walk(n):\n"
+      "    for c in n: print(c.getRoleName() + '|' + c.name)\n"
+      "    for c in n: walk(c)\n"));
+}
+
 void ScreenReader::press(const QStringList& names) const {
   QStringList quoted;
   for (const QString& name : names) quoted << pythonString(name);
