@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
 #include "platform/text_codec.h"
 
@@ -21,5 +22,10 @@ bool openForReading(QFile& file, const QString& path) {
 }
 
 QString absoluteClean(const QString& path) { return QDir::cleanPath(QDir::current().absoluteFilePath(path)); }
+
+QString localFileOfUrl(const QUrl& url) {
+  if (!url.isLocalFile() || (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))) return url.toLocalFile();
+  return text::decodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
 
 }  // namespace file_names

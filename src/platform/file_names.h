@@ -6,6 +6,7 @@
 #include <QString>
 
 class QFile;
+class QUrl;
 
 namespace file_names {
 // Opens file for reading; false when it does not open.
@@ -13,4 +14,7 @@ bool openForReading(QFile& file, const QString& path);
 // The path made absolute against the current folder and cleaned of "." and
 // "..", as text.
 QString absoluteClean(const QString& path);
+// The path of a local file URL, its percent-encoded bytes kept as the bytes
+// of the name (QUrl::toLocalFile reads them as UTF-8).
+QString localFileOfUrl(const QUrl& url);
 }  // namespace file_names

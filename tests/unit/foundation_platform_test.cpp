@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/file_names.h"
 #include "platform/file_presence.h"
 #include "platform/text_codec.h"
 #include "playlist/entry_store.h"
@@ -99,6 +101,10 @@ TEST(TextCodec, FileNamesKeepEveryByte) {
       EXPECT_EQ(store.view(row, EntryField::Path, scratch), name);
     }
   }
+  // A dropped or handed file URL keeps the bytes it encodes.
+  EXPECT_EQ(text::encodeFileName(file_names::localFileOfUrl(QUrl(QStringLiteral("file:///m/caf%E9%20%D0%96.wav")))),
+            QByteArray("/m/caf\xe9 \xd0\x96.wav"));
+  EXPECT_EQ(file_names::localFileOfUrl(QUrl::fromLocalFile(QStringLiteral("/m/Ж #1.wav"))), QStringLiteral("/m/Ж #1.wav"));
   const QString cafe = text::decodeFileName("caf\xe9");
   EXPECT_EQ(text::fileNameForDisplay(cafe), QStringLiteral("cafй"));
   EXPECT_EQ(text::windows1251IfItFits(cafe + QStringLiteral("Ж")).value_or(QByteArray()), QByteArray("caf\xe9\xc6"));
