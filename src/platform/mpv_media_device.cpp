@@ -15,8 +15,10 @@
 #include <sys/stat.h>
 
 #include "platform/errors.h"
+#include "platform/file_names.h"
 #include "platform/platform_log.h"
 #include "platform/video_output_choice.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -240,9 +242,8 @@ void MpvMediaDevice::handleEvent(const mpv_event& event) {
 void MpvMediaDevice::open(const QString& fileName) {
   if (opening_) throw QuorinError(QStringLiteral("The media device is still opening another file"));
   close();
-  const QFileInfo info(fileName);
   struct stat status;
-  if (::stat(QFile::encodeName(fileName).constData(), &status) != 0) throw errors::cannotOpenFile(fileName);
+  if (::stat(text::encodeFileName(fileName).constData(), &status) != 0) throw errors::cannotOpenFile(fileName);
   // mpv would play what a folder holds.
   if (S_ISDIR(status.st_mode)) throw QuorinError(notMedia(fileName));
   // Reading a pipe or a device waits for a writer, or never ends.
@@ -256,7 +257,7 @@ void MpvMediaDevice::open(const QString& fileName) {
   const QByteArray title = fileName.toUtf8();
   const char* titleText = title.constData();
   request(mpv_set_property_async(mpv_, kCountedReply, "title", MPV_FORMAT_STRING, &titleText), "property", "title");
-  const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+  const QByteArray path = text::encodeFileName(file_names::absoluteClean(fileName));
   const char* command[] = {"loadfile", path.constData(), "replace", nullptr};
   ++generation_;
   lastPosition_ = 0;
