@@ -1,18 +1,23 @@
 # Installation (program, desktop entry, icons) and the Debian package.
 include(GNUInstallDirs)
 
-# The 128 px icon is the program's own picture, rendered at build time.
-add_executable(quorin_render_icon ${CMAKE_CURRENT_LIST_DIR}/render_icon.cpp)
-target_link_libraries(quorin_render_icon PRIVATE quorin_core)
-set(QUORIN_ICON_PNG ${CMAKE_BINARY_DIR}/resources/quorin.png)
-add_custom_command(
-  OUTPUT ${QUORIN_ICON_PNG}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-          $<TARGET_FILE:quorin_render_icon> ${QUORIN_ICON_PNG} 128
-  DEPENDS quorin_render_icon
-  COMMENT "Rendering the 128 px program icon")
-add_custom_target(quorin_icon ALL DEPENDS ${QUORIN_ICON_PNG})
+# The icon theme's sizes, rendered from the SVG at build time.
+find_program(QUORIN_RSVG_CONVERT rsvg-convert REQUIRED)
+set(QUORIN_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(QUORIN_ICON_SVG ${CMAKE_SOURCE_DIR}/src/resources/quorin.svg)
+set(quorin_icons "")
+foreach(size ${QUORIN_ICON_SIZES})
+  set(png ${CMAKE_BINARY_DIR}/resources/icons/${size}x${size}/quorin.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources/icons/${size}x${size}
+    COMMAND ${QUORIN_RSVG_CONVERT} --width=${size} --height=${size} --format=png --output=${png} ${QUORIN_ICON_SVG}
+    DEPENDS ${QUORIN_ICON_SVG}
+    COMMENT "Rendering the ${size} px program icon")
+  list(APPEND quorin_icons ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(quorin_icon ALL DEPENDS ${quorin_icons})
 
 set(QUORIN_PACKAGE_MAINTAINER "Mirtel Quorin developers <quorin@example.org>" CACHE STRING
     "The package's maintainer, as the Debian control field takes it")
@@ -40,10 +45,7 @@ install(FILES ${quorin_resources}/quorin-mime.xml DESTINATION ${CMAKE_INSTALL_DA
 install(FILES ${quorin_generated}/org.example.quorin.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${quorin_generated}/quorin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${quorin_generated}/copyright ${quorin_generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/src/resources/quorin.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${QUORIN_ICON_PNG}
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
+install(FILES ${QUORIN_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorin)
