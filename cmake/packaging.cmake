@@ -19,7 +19,12 @@ foreach(size ${QUORIN_ICON_SIZES})
 endforeach()
 add_custom_target(quorin_icon ALL DEPENDS ${quorin_icons})
 
-set(QUORIN_PACKAGE_MAINTAINER "Mirtel Quorin developers <quorin@example.org>" CACHE STRING
+# Build folders configured before the project had an address keep the old
+# placeholder in their cache.
+if(QUORIN_PACKAGE_MAINTAINER MATCHES "@example\\.org>$")
+  unset(QUORIN_PACKAGE_MAINTAINER CACHE)
+endif()
+set(QUORIN_PACKAGE_MAINTAINER "Mirtel Quorin developers <${QUORIN_CONTACT}>" CACHE STRING
     "The package's maintainer, as the Debian control field takes it")
 
 # What a Debian package carries beside the program: the .qrl type, the manual
@@ -27,7 +32,7 @@ set(QUORIN_PACKAGE_MAINTAINER "Mirtel Quorin developers <quorin@example.org>" CA
 # a time stamp, so that builds are reproducible).
 set(quorin_resources ${CMAKE_SOURCE_DIR}/src/resources)
 set(quorin_generated ${CMAKE_BINARY_DIR}/resources)
-configure_file(${quorin_resources}/org.example.quorin.metainfo.xml ${quorin_generated}/org.example.quorin.metainfo.xml @ONLY)
+configure_file(${quorin_resources}/${QUORIN_APP_ID}.metainfo.xml ${quorin_generated}/${QUORIN_APP_ID}.metainfo.xml @ONLY)
 configure_file(${quorin_resources}/copyright ${quorin_generated}/copyright @ONLY)
 configure_file(${quorin_resources}/changelog ${quorin_generated}/changelog @ONLY)
 configure_file(${quorin_resources}/quorin.1 ${quorin_generated}/quorin.1 @ONLY)
@@ -42,7 +47,7 @@ add_custom_target(quorin_package_files ALL DEPENDS ${quorin_generated}/changelog
 
 install(FILES ${quorin_resources}/quorin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${quorin_resources}/quorin-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME quorin.xml)
-install(FILES ${quorin_generated}/org.example.quorin.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${quorin_generated}/${QUORIN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${quorin_generated}/quorin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${quorin_generated}/copyright ${quorin_generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${QUORIN_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -58,7 +63,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORIN_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorin.example.org")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUORIN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 # The libraries come from dpkg-shlibdeps; what is loaded at run time is named here.

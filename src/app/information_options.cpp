@@ -6,7 +6,8 @@ std::optional<QString> textFor(const QStringList& arguments) {
   if (arguments.isEmpty()) return std::nullopt;
   const QString& first = arguments.first();
   if (first == QLatin1String("--version"))
-    return QStringLiteral("Mirtel Quorin %1\n").arg(QStringLiteral(QUORIN_VERSION));
+    return QStringLiteral("quorin (Mirtel Quorin) " QUORIN_VERSION "\n"
+                          "License " QUORIN_LICENSE ": GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>\n");
   if (first == QLatin1String("--help"))
     return QStringLiteral(
         "Usage: quorin [PLAYLIST.qrl | MEDIA-FILE]\n"

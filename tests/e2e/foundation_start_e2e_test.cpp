@@ -36,7 +36,7 @@ TEST(ProgramStartE2E, HelpAndVersionPrintAndEnd) {
     const char* expected;
   };
   for (const Case& c : {Case{"--help", "Usage: quorin [PLAYLIST.qrl | MEDIA-FILE]\n"},
-                        Case{"--version", "Mirtel Quorin 1.49\n"}}) {
+                        Case{"--version", "quorin (Mirtel Quorin) 1.49\nLicense GPL-3.0-or-later: "}}) {
     SCOPED_TRACE(c.argument);
     ProgramUnderTest program;
     program.environment().remove(QStringLiteral("DISPLAY"));

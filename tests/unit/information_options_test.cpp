@@ -14,7 +14,7 @@ TEST(InformationOptions, OnlyTheTwoOptionsAsFirstArgumentAreAnswered) {
   };
   const Case cases[] = {
       {{QStringLiteral("--help")}, "Usage: quorin"},
-      {{QStringLiteral("--version")}, "Mirtel Quorin 1.49\n"},
+      {{QStringLiteral("--version")}, "quorin (Mirtel Quorin) 1.49\nLicense GPL-3.0-or-later: "},
       {{QStringLiteral("--help"), QStringLiteral("list.qrl")}, "Usage: quorin"},
       {{}, nullptr},
       {{QStringLiteral("list.qrl"), QStringLiteral("--help")}, nullptr},
