@@ -26,6 +26,7 @@
 #include <clocale>
 
 #include "app/main_window.h"
+#include "playback/playback_controller.h"
 #include "app/quorin_app.h"
 #include "platform/audio_mixer.h"
 #include "platform/dialogs.h"
@@ -84,19 +85,17 @@ struct Player {
     app->createWindows();
     const QStringList paths = tones();
     app->Form2->Playlist->setEntries(paths, {QStringLiteral("first"), QStringLiteral("second")});
+    // The benchmark gives the ticks itself: the timer's own no longer reach the player.
+    QObject::disconnect(app->playback().Timer1(), &QTimer::timeout, app->Form1, nullptr);
   }
 
   // The first entry playing, already at its very end.
   bool atTheEndOfTheFirst() {
     TForm1& f = *app->Form1;
-    f.Timer1->stop();
     app->Form2->ListBox1->selectRows({0});
-    f.StopPlayback();
-    f.CurrentIndex = 0;
-    f.PlayCurrentEntry();
+    f.Playback.playEntry(0);
     if (!media->isOpen()) return false;
     media->seek(media->length());
-    f.Timer1->stop();  // the benchmark gives the tick itself
     return true;
   }
 
@@ -106,7 +105,7 @@ struct Player {
     TForm1& f = *app->Form1;
     f.Timer1Timer();
     tickNs = clock.nsecsElapsed();
-    if (f.CurrentIndex != 1 || !media->isOpen()) return false;
+    if (f.Playback.CurrentIndex() != 1 || !media->isOpen()) return false;
     QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);

@@ -2,16 +2,22 @@
 // memory (RssAnon and VmRSS of /proc/self/status) with a 10-entry list, with
 // a 65,535-entry list, and with the 10-entry list read again after it, three
 // rounds. Each figure is taken once the program has settled (1.5 s idle).
+// Then the cost of a large list an entry, at 65,535 and at 1,000,000 entries
+// (110 MB): the time from the load command's read to the list drawn, the
+// memory once settled, and the peak while it loads.
 
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <malloc.h>
 
 #include "app/quorin_app.h"
 #include "playlist/playlist_window.h"
@@ -94,6 +100,41 @@ void BM_ListMemory(benchmark::State& state) {
   state.counters["kept_MB"] = (backAnon - smallAnon) / 1024.0;
 }
 BENCHMARK(BM_ListMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LargeListPerEntry(benchmark::State& state) {
+  const int entries = int(state.range(0));
+  Windows w;
+  QTemporaryDir dir;
+  const QString small = writeList(dir, QStringLiteral("small.qrl"), 10);
+  const QString big = writeList(dir, QStringLiteral("big.qrl"), entries);
+  ::malloc_trim(0);  // what writing the file took is not the list's
+  w.form->ReadPlaylistFile(small);
+  Windows::settle();
+  const long smallAnon = statusKiB("RssAnon");
+  double loadMs = 0;
+  long bigAnon = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    w.form->ReadPlaylistFile(big);
+    w.form->repaint();
+    QCoreApplication::processEvents();
+    loadMs = double(clock.nsecsElapsed()) / 1e6;
+    state.PauseTiming();
+    Windows::settle();
+    bigAnon = statusKiB("RssAnon");
+    w.form->ReadPlaylistFile(small);
+    Windows::settle();
+    state.ResumeTiming();
+  }
+  if (w.form->entryCount() != 10) bench::fail("wrong count");
+  state.counters["file_MB"] = double(QFileInfo(big).size()) / (1 << 20);
+  state.counters["load_ms"] = loadMs;
+  state.counters["per_entry_us"] = loadMs * 1000 / entries;
+  state.counters["per_entry_B"] = double(bigAnon - smallAnon) * 1024.0 / entries;
+  state.counters["peak_hwm_MB"] = statusKiB("VmHWM") / 1024.0;
+}
+BENCHMARK(BM_LargeListPerEntry)->Arg(kEntries)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) { return bench::run(argc, argv, bench::Kind::Windows); }

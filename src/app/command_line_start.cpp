@@ -1,15 +1,10 @@
 // Creation step 5: the first command-line argument decides how the run starts.
-#include <QSlider>
-#include <QTimer>
-#include <algorithm>
-#include <climits>
-
 #include "app/app_log.h"
 #include "app/main_window.h"
 #include "app/quorin_app.h"
 #include "app/start_mode.h"
 #include "platform/errors.h"
-#include "platform/media_device.h"
+#include "playback/playback_controller.h"
 
 void TForm1::StartFromCommandLine() {
   StartMode = start_mode::forArgument(app.firstArgument());
@@ -19,20 +14,9 @@ void TForm1::StartFromCommandLine() {
 }
 
 void TForm1::PlayArgument(const QString& file) {
-  // A failure ends the sequence without a message; the steps done so far
-  // stay done. EndMargin is not set, so this medium plays to its end without
-  // the end rule.
+  // A failure ends the sequence without a message.
   try {
-    MediaPlayer1.setAutoRewind(false);
-    MediaPlayer1.open(file);
-    TrackBar1->setMaximum(int(std::clamp<int64_t>(MediaPlayer1.length(), 0, INT_MAX)));
-    TrackBar1->setValue(0);
-    Timer1->start();
-    StartTicks = 0;
-    RxTrayIcon1->setHint(file);
-    setPlayState(PlayState::EntryTakenUp);
-    setInPlay(InPlay::Argument);
-    MediaPlayer1.play();
+    Playback.PlayArgument(file);
   } catch (const QuorinError& e) {
     qCInfo(lcStart) << "playing" << file << "stopped:" << e.text();
   }

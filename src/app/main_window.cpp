@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QShowEvent>
 #include <QSlider>
-#include <QTimer>
 #include <QToolButton>
 
 #include "app/about_box.h"
@@ -21,14 +20,17 @@
 #include "platform/audio_mixer.h"
 #include "platform/error_guard.h"
 #include "platform/line_edit_font.h"
-#include "platform/media_device.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
 
 using pictures::Picture;
 
 TForm1::TForm1(QuorinApp& quorinApp)
-    : QWidget(nullptr), app(quorinApp), MediaPlayer1(quorinApp.services.media), AudioMixer1(quorinApp.services.mixer) {
+    : QWidget(nullptr),
+      app(quorinApp),
+      Playback(quorinApp.playback()),
+      Volume(quorinApp.volume()),
+      AudioMixer1(quorinApp.services.mixer) {
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(QStringLiteral("Mirtel Quorin"));
   // Single fixed border: system menu and minimise box, no maximise box.
@@ -40,14 +42,12 @@ TForm1::TForm1(QuorinApp& quorinApp)
   setWindowIcon(pictures::icon(Picture::Program));
   buildControls();
   bindControls();
-  bindPlaybackSignals();
+  bindPlaybackView();
+  bindVolumeView();
 }
 
 TForm1::~TForm1() {
-  Timer1->stop();
-  // The medium goes with the main window, and its state is told no more.
-  MediaPlayer1.setStateListener(nullptr);
-  MediaPlayer1.close();
+  // The medium closes with the playback controller, which goes right after this window.
   AudioMixer1.setControlChangeHandler(nullptr);
   app.services.trayIcons.onAvailabilityChanged = nullptr;
 }
@@ -134,10 +134,6 @@ void TForm1::buildControls() {
   setTabOrder(TrackBar2, ComboBox1);
   setTabOrder(ComboBox1, ComboBox2);
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(50);
-
   TrayIconFactory& trays = app.services.trayIcons;
   RxTrayIcon1 = trays.create(pictures::icon(Picture::TrayPlay));
   RxTrayIcon2 = trays.create(pictures::icon(Picture::TrayPause));
@@ -165,7 +161,6 @@ void TForm1::bindControls() {
   connect(SpeedButton2, &QToolButton::clicked, this, e.slot([this] { SpeedButton2Click(); }));
   connect(SpeedButton11, &QToolButton::clicked, this, e.slot([this] { SpeedButton11Click(); }));
   connect(SpeedButton3, &QToolButton::clicked, this, e.slot([this] { SpeedButton3Click(); }));
-  connect(Timer1, &QTimer::timeout, this, e.slot([this] { Timer1Timer(); }));
   connect(N1, &QAction::triggered, this, e.slot([this] { N1Click(); }));
   connect(N2, &QAction::triggered, this, e.slot([this] { N2Click(); }));
 

@@ -8,16 +8,15 @@
 //   app/command_line_start.cpp  creation step 5
 //   app/tray_mode.cpp           minimise to tray and back
 //   app/main_window_close.cpp   closing the main window
-//   playback/playback_controller.cpp, playback/position_tracking.cpp,
-//   playback/video_placement.cpp, playback/keyboard_control.cpp
-//   playback/playback_state.cpp  the playback state's setters and the signals that tell it
+//   app/transport_commands.cpp  the transport buttons and tray clicks, forwarded
+//                               to the playback controller, and how the window shows it
+//   app/keyboard_control.cpp    the volume bar's keys
+//   app/video_placement.cpp     placing a medium's video window
 
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 
-#include "platform/media_device.h"
-#include "app/play_state.h"
 #include "app/start_mode.h"
 #include "platform/tray_icon.h"
 
@@ -27,10 +26,11 @@ class QLabel;
 class QMenu;
 class QAction;
 class QSlider;
-class QTimer;
 class QToolButton;
 class QuorinApp;
 class AudioMixer;
+class PlaybackController;
+class VolumeControl;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -63,22 +63,8 @@ class TForm1 : public QWidget {
   ::StartMode StartMode = ::StartMode::Normal;
   int PlaylistShown = 1;  // 1 while the playlist window is meant to be visible
   QString AppDir;         // the program's folder, with a trailing '/'
-  ::PlayState PlayState = ::PlayState::Idle;  // set through setPlayState
-  int CurrentIndex = 0;   // the entry in play or last played; set through setCurrentIndex
-  uint8_t EndMargin = 0;  // see Timer1Timer
-  int StartTicks = 0;
 
-  // --- playback state (playback/playback_state.cpp) ---
-  // What the last take-up took: the command-line file or a playlist entry.
-  enum class InPlay { Nothing, Argument, Entry };
-  InPlay inPlay() const { return inPlay_; }
-  // Every change of PlayState, CurrentIndex and the medium in play goes
-  // through these, which tell it with the signals below.
-  void setPlayState(::PlayState state);
-  void setCurrentIndex(int index);
-  void setInPlay(InPlay what);  // at every take-up
-
-  // --- playback (playback/) ---
+  // --- playback, forwarded to the controller (app/transport_commands.cpp) ---
   void PlayCurrentEntry();
   void StopPlayback();
   void PlayNextEntry();
@@ -122,7 +108,8 @@ class TForm1 : public QWidget {
   bool FormClose();  // false: the close is refused
 
   QuorinApp& app;
-  MediaDevice& MediaPlayer1;  // the media device, never shown
+  PlaybackController& Playback;  // owns the playback state
+  VolumeControl& Volume;         // the mixer line and level the volume bar shows
   AudioMixer& AudioMixer1;    // the system mixer, device 0
 
   // --- controls ---
@@ -144,7 +131,6 @@ class TForm1 : public QWidget {
   QLabel* Label1;              // title strip: description of the playing entry
   QComboBox* ComboBox1;        // mixer destination (never seen)
   QComboBox* ComboBox2;        // mixer lines (never seen)
-  QTimer* Timer1;              // 50 ms position and end-of-medium timer
   std::unique_ptr<TrayIcon> RxTrayIcon1;  // play
   std::unique_ptr<TrayIcon> RxTrayIcon2;  // pause
   std::unique_ptr<TrayIcon> RxTrayIcon3;  // stop
@@ -156,16 +142,6 @@ class TForm1 : public QWidget {
   // True once the mixer handlers are bound (a mixer device was found).
   bool mixerBound = false;
 
- signals:
-  // What the desktop's remote control follows; each comes after the change.
-  void playStateChanged(::PlayState playState);
-  void currentIndexChanged(int index);
-  void entryInPlayChanged();  // a medium was taken up: an entry or the command-line file
-  void mediaStateChanged(MediaDevice::State state);  // the media device's own
-  void positionJumped(qint64 positionMs);  // a step command moved the medium there
-  void volumeChanged(int barPosition);     // TrackBar2 moved
-  void loopModeChanged(bool on);           // SpeedButton1 went down or up
-
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -175,7 +151,8 @@ class TForm1 : public QWidget {
  private:
   void buildControls();
   void bindControls();
-  void bindPlaybackSignals();  // playback/playback_state.cpp
+  void bindPlaybackView();  // app/transport_commands.cpp
+  void bindVolumeView();    // app/volume_control.cpp
   // Tray mode's reaction to a minimise (app/tray_mode.cpp): true when handled.
   bool MinimizeToTray();
   // An ordinary minimise takes the playlist window along, and the restore
@@ -185,5 +162,4 @@ class TForm1 : public QWidget {
   bool playlistMinimizedWithMain_ = false;
   bool focusPlaced_ = false;
   bool restyling_ = false;  // re-showing after a style change
-  InPlay inPlay_ = InPlay::Nothing;
 };

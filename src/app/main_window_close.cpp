@@ -27,10 +27,11 @@ bool TForm1::FormClose() {
   playlist->ListBox3.clear();
   SettingsRecord& record = app.settings;
   const QFont font = playlist->ListBox1->font();
-  record.setFontName(font.family());
+  options->TellIfNotStored(record.setFontName(font.family()), font.family());
   // The byte holds 0 to 255 points; a larger font is stored as the largest.
   record.setFontSize(uint8_t(std::clamp(font_size::points(font), 0, 255)));
-  record.setLastPlaylist(playlist->PlaylistFileName);
+  const QString last = playlist->playlistToRemember();
+  options->TellIfNotStored(record.setLastPlaylist(last), last);
 
   // Written whatever the answer was; a failure is reported and never keeps
   // the program from ending.

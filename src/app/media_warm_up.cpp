@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/quorin_app.h"
+#include "playback/playback_controller.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 
@@ -48,7 +49,7 @@ class PlayLikelyWatch : public QObject {
   QString likelyEntry() const {
     ListBox* paths = app_.Form2->ListBox1;
     const std::vector<int> selected = paths->selectedRows();
-    int i = selected.empty() ? app_.Form1->CurrentIndex : selected.front();
+    int i = selected.empty() ? app_.playback().CurrentIndex() : selected.front();
     if (i < 0 || i >= paths->count()) i = 0;
     return paths->item(i);
   }

@@ -3,16 +3,17 @@
 #include <QDBusMessage>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QSlider>
 #include <cmath>
 
 #include "app/app_log.h"
 #include "app/main_window.h"
+#include "app/mixer_volume.h"
 #include "app/mpris_adaptors.h"
 #include "app/quorin_app.h"
 #include "platform/error_guard.h"
 #include "platform/errors.h"
 #include "platform/media_device.h"
+#include "playback/playback_controller.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
@@ -42,11 +43,11 @@ MprisService::~MprisService() {
 MprisState MprisService::state() const { return mpris::readState(app_); }
 
 qlonglong MprisService::positionUs() const {
-  const TForm1& f1 = *app_.Form1;
-  if (f1.PlayState != PlayState::EntryTakenUp || !f1.MediaPlayer1.isOpen()) return 0;
+  const PlaybackController& playback = app_.playback();
+  if (playback.PlayState() != PlayState::EntryTakenUp || !playback.device().isOpen()) return 0;
   // A property read never reaches the error box.
   try {
-    return qlonglong(f1.MediaPlayer1.position()) * 1000;
+    return qlonglong(playback.device().position()) * 1000;
   } catch (const QuorinError& e) {
     qCDebug(lcMpris) << "position not read:" << e.text();
     return 0;
@@ -58,32 +59,32 @@ void MprisService::request(Command command) {
 }
 
 void MprisService::run(Command command) {
-  TForm1& f1 = *app_.Form1;
+  PlaybackController& playback = app_.playback();
   const MprisState now = state();
   app_.services.errors.run([&] {
     switch (command) {
       case Command::Play:
-        if (now.status == MprisStatus::Paused) f1.SpeedButton9Click();
-        else if (now.status == MprisStatus::Stopped) f1.SpeedButton8Click();
+        if (now.status == MprisStatus::Paused) playback.pause();
+        else if (now.status == MprisStatus::Stopped) playback.play();
         break;
       case Command::Pause:
-        if (now.status == MprisStatus::Playing) f1.SpeedButton9Click();
+        if (now.status == MprisStatus::Playing) playback.pause();
         break;
       case Command::PlayPause:
-        if (now.status == MprisStatus::Stopped) f1.SpeedButton8Click();
-        else f1.SpeedButton9Click();
+        if (now.status == MprisStatus::Stopped) playback.play();
+        else playback.pause();
         break;
-      case Command::Stop: f1.SpeedButton10Click(); break;
+      case Command::Stop: playback.StopPlayback(); break;
       case Command::Next:
-        if (now.canGoNext) f1.SpeedButton5Click();
+        if (now.canGoNext) playback.next();
         break;
       case Command::Previous:
-        if (now.canGoPrevious) f1.SpeedButton4Click();
+        if (now.canGoPrevious) playback.previous();
         break;
-      case Command::Raise: f1.BringForward(); break;  // as another start does
+      case Command::Raise: app_.Form1->BringForward(); break;  // as another start does
       case Command::Quit:
         // As the close box: the close question where the list is changed.
-        f1.close();
+        app_.Form1->close();
         break;
     }
   });
@@ -95,7 +96,7 @@ void MprisService::requestSeek(qlonglong offsetUs) {
       this,
       [this, offsetUs] {
         if (!mpris::mediumInPlay(app_)) return;
-        MediaDevice& device = app_.Form1->MediaPlayer1;
+        MediaDevice& device = app_.playback().device();
         bool pastEnd = false;
         int64_t target = 0;
         const bool read = app_.services.errors.run([&] {
@@ -120,14 +121,14 @@ void MprisService::requestSetPosition(const QString& trackId, qlonglong position
         // A position meant for another track, or beyond this one, is ignored.
         if (trackId != mpris::trackId(state().track)) return;
         int64_t length = -1;
-        if (!app_.services.errors.run([&] { length = app_.Form1->MediaPlayer1.length(); })) return;
+        if (!app_.services.errors.run([&] { length = app_.playback().device().length(); })) return;
         if (positionUs / 1000 > length) return;
         seekTo(positionUs / 1000);
       });
 }
 
 void MprisService::seekTo(int64_t targetMs) {
-  MediaDevice& device = app_.Form1->MediaPlayer1;
+  MediaDevice& device = app_.playback().device();
   const bool wasPaused = state().status == MprisStatus::Paused;
   qlonglong reached = -1;
   app_.services.errors.run([&] {
@@ -146,26 +147,25 @@ void MprisService::requestVolume(double volume) {
   app_.outside.post(
       this,
       [this, volume] {
-        QSlider* bar = app_.Form1->TrackBar2;
-        // A disabled bar cannot be moved by the user either: no usable mixer line.
-        if (!bar->isEnabled()) return;
-        // Moving the bar runs its change handling, which sets the mixer.
-        app_.services.errors.run([&] { bar->setValue(mpris::barOfVolume(volume)); });
+        VolumeControl& control = app_.volume();
+        // As the bar, which is disabled then: no usable mixer line.
+        if (!control.usable()) return;
+        app_.services.errors.run([&] { control.setLevel(VolumeControl::kTop - mpris::barOfVolume(volume)); });
         compareNow();
       });
 }
 
 void MprisService::followPlayer() {
-  TForm1& f1 = *app_.Form1;
+  PlaybackController& playback = app_.playback();
   TForm2& f2 = *app_.Form2;
   auto compare = [this] { scheduleCompare(); };
-  connect(&f1, &TForm1::playStateChanged, this, compare);
-  connect(&f1, &TForm1::currentIndexChanged, this, compare);
-  connect(&f1, &TForm1::entryInPlayChanged, this, compare);
-  connect(&f1, &TForm1::mediaStateChanged, this, compare);
-  connect(&f1, &TForm1::volumeChanged, this, compare);
-  connect(&f1, &TForm1::loopModeChanged, this, compare);
-  connect(&f1, &TForm1::positionJumped, this, [this](qint64 positionMs) {
+  connect(&playback, &PlaybackController::playStateChanged, this, compare);
+  connect(&playback, &PlaybackController::currentIndexChanged, this, compare);
+  connect(&playback, &PlaybackController::entryInPlayChanged, this, compare);
+  connect(&playback, &PlaybackController::mediaStateChanged, this, compare);
+  connect(&app_.volume(), &VolumeControl::levelChanged, this, compare);
+  connect(&playback, &PlaybackController::loopModeChanged, this, compare);
+  connect(&playback, &PlaybackController::positionJumped, this, [this](qint64 positionMs) {
     emit player_->Seeked(positionMs * 1000);
     scheduleCompare();
   });

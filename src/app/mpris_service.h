@@ -1,10 +1,11 @@
 #pragma once
 // The player's MPRIS service on the session bus, through which media keys and
-// desktop widgets drive it. Commands map onto the main window's own handlers.
+// desktop widgets drive it. Commands map onto the playback controller's, as the
+// main window's buttons do.
 //
 // The service follows the player by the signals that announce its state: the
-// main window's changes of PlayState, CurrentIndex, the medium in play, the
-// volume and loop mode, the media device's state, and the playlist's model and
+// playback controller's changes of PlayState, CurrentIndex, the medium in
+// play and loop mode, the media device's state, the volume control's level, and the playlist's model and
 // selection. After each of them, and after every D-Bus call, it compares what
 // it publishes with what it published and sends the difference. Seeked comes
 // from the seeks: its own, and the step commands' jumps.

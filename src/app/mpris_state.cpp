@@ -3,19 +3,18 @@
 #include <QDBusObjectPath>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QSlider>
-#include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
 
 #include "app/app_log.h"
-#include "app/main_window.h"
+#include "app/mixer_volume.h"
 #include "app/quorin_app.h"
 #include "platform/errors.h"
 #include "platform/media_device.h"
 #include "platform/xdg_association_store.h"
-#include "playlist/list_box.h"
+#include "playback/playback_controller.h"
+#include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 
 namespace mpris {
@@ -29,25 +28,21 @@ struct SelectionBounds {
 };
 
 // From the selection's ranges, never row by row: the list may hold 65,535 entries.
-SelectionBounds selectionBounds(const ListBox& list) {
+SelectionBounds selectionBounds(const QItemSelectionModel& selection) {
   SelectionBounds b;
-  const QItemSelectionModel* model = list.selectionModel();
-  if (!model) return b;
-  for (const QItemSelectionRange& range : model->selection()) {
+  for (const QItemSelectionRange& range : selection.selection()) {
     if (b.first < 0 || range.top() < b.first) b.first = range.top();
     b.last = std::max(b.last, range.bottom());
   }
   return b;
 }
 
-QString itemAt(const ListBox& list, int i) { return i >= 0 && i < list.count() ? list.item(i) : QString(); }
-
-MprisTrack entryTrack(const TForm2& form2, int index) {
+MprisTrack entryTrack(const PlaylistModel& entries, int index) {
   MprisTrack t;
   t.kind = MprisTrack::Kind::Entry;
   t.index = index;
-  t.path = itemAt(*form2.ListBox1, index);
-  t.title = itemAt(*form2.ListBox2, index);
+  t.path = entries.path(index);
+  t.title = entries.description(index);
   return t;
 }
 
@@ -115,40 +110,40 @@ int barOfVolume(double volume) {
   return kBarTop - int(std::lround(level * kBarTop));
 }
 
-bool mediumInPlay(const QuorinApp& app) {
-  return app.Form1->PlayState == PlayState::EntryTakenUp && app.Form2->entryCount() > 0 && app.Form1->MediaPlayer1.isOpen();
-}
+bool mediumInPlay(const QuorinApp& app) { return app.playback().mediumInPlay(); }
 
 MprisState readState(const QuorinApp& app) {
-  const TForm1& f1 = *app.Form1;
-  const TForm2& f2 = *app.Form2;
-  const int count = f2.entryCount();
-  const bool taken = f1.PlayState == PlayState::EntryTakenUp;
-  const bool open = f1.MediaPlayer1.isOpen();
-  const SelectionBounds selected = selectionBounds(*f2.ListBox1);
+  const PlaybackController& playback = app.playback();
+  const MediaDevice& device = playback.device();
+  const PlaylistModel& entries = *app.Form2->Playlist;
+  const int count = entries.count();
+  const int current = playback.CurrentIndex();
+  const bool taken = playback.PlayState() == PlayState::EntryTakenUp;
+  const bool open = device.isOpen();
+  const SelectionBounds selected = selectionBounds(*app.Form2->Selection);
 
   MprisState s;
   // A run started with a media file plays that file, not a list entry, until
   // a command takes up an entry.
-  if (taken && f1.inPlay() == TForm1::InPlay::Argument) {
+  if (taken && playback.inPlay() == PlaybackController::InPlay::Argument) {
     s.track.kind = MprisTrack::Kind::Argument;
     s.track.path = app.firstArgument();
     s.track.title = s.track.path;
   } else {
     // Taken up: the entry in play. Idle: the entry that play would start.
-    const int index = taken || selected.first < 0 ? f1.CurrentIndex : selected.first;
-    if (index >= 0 && index < count) s.track = entryTrack(f2, index);
+    const int index = taken || selected.first < 0 ? current : selected.first;
+    if (index >= 0 && index < count) s.track = entryTrack(entries, index);
   }
-  if (taken && open && s.track.kind != MprisTrack::Kind::None) s.track.lengthMs = lengthOf(f1.MediaPlayer1);
-  s.status = taken && open ? statusOf(f1.MediaPlayer1.state()) : MprisStatus::Stopped;
+  if (taken && open && s.track.kind != MprisTrack::Kind::None) s.track.lengthMs = lengthOf(device);
+  s.status = taken && open ? statusOf(device.state()) : MprisStatus::Stopped;
 
-  s.volume = volumeOfBar(f1.TrackBar2->value());
+  s.volume = volumeOfBar(VolumeControl::kTop - app.volume().level());
   s.canPlay = count > 0;
   // Next moves on from the last selected entry, or from CurrentIndex without a selection.
-  const int from = selected.last >= 0 ? selected.last : f1.CurrentIndex;
-  const bool loop = f1.SpeedButton1->isChecked();
+  const int from = selected.last >= 0 ? selected.last : current;
+  const bool loop = playback.loopMode();
   s.canGoNext = count > 0 && from >= 0 && (from < count - 1 || (from == count - 1 && loop));
-  s.canGoPrevious = f1.CurrentIndex > 0 && f1.CurrentIndex < count;
+  s.canGoPrevious = current > 0 && current < count;
   s.canPause = s.status != MprisStatus::Stopped || s.canPlay;
   s.canSeek = mediumInPlay(app);
   return s;

@@ -7,7 +7,9 @@
 #include "app/about_box.h"
 #include "app/main_window.h"
 #include "app/media_warm_up.h"
+#include "app/mixer_volume.h"
 #include "platform/error_guard.h"
+#include "playback/playback_controller.h"
 #include "playlist/entry_dialog.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
@@ -47,12 +49,16 @@ class FirstExposure : public QObject {
 }  // namespace
 
 QuorinApp::QuorinApp(Services& appServices, QStringList startArguments)
-    : services(appServices), arguments(std::move(startArguments)) {}
+    : services(appServices),
+      arguments(std::move(startArguments)),
+      playback_(std::make_unique<PlaybackController>(services.media, services.files, services.sleeper)),
+      volume_(std::make_unique<VolumeControl>(services.mixer)) {}
 
 QuorinApp::~QuorinApp() {
-  // The main window goes first: destroying it closes the medium and the mixer.
+  // The main window goes first, and the medium with the controller.
   form1_.reset();
   Form1 = nullptr;
+  playback_.reset();
   aboutBox_.reset();
   form2_.reset();
   form3_.reset();
@@ -81,6 +87,8 @@ bool QuorinApp::createWindows() {
   form2_ = std::make_unique<TForm2>(*this);
   Form2 = form2_.get();
   creationOrder << QStringLiteral("TForm2");
+  playback_->setPlaylist(Form2);
+  QObject::connect(Form2, &TForm2::closedByUser, Form1, [this] { Form1->PlaylistShown = 0; });
   Form2->FormCreate();
 
   aboutBox_ = std::make_unique<TAboutBox>(*this);

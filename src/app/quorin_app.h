@@ -15,6 +15,8 @@ class TForm5;
 class TForm3;
 class TForm2;
 class TAboutBox;
+class PlaybackController;
+class VolumeControl;
 
 // The name under which instances hand files over to each other.
 inline constexpr const char* FileNameToOpenMsg = "WM_SendQUORINFileNameToOpen";
@@ -51,6 +53,10 @@ class QuorinApp {
   // Hand-overs and remote commands, held off while a held move runs.
   OutsideCommands outside;
 
+  // What plays and at what volume, shown and commanded by the windows.
+  PlaybackController& playback() const { return *playback_; }
+  VolumeControl& volume() const { return *volume_; }
+
   TForm1* Form1 = nullptr;
   TForm5* Form5 = nullptr;
   TForm3* Form3 = nullptr;
@@ -65,6 +71,8 @@ class QuorinApp {
   QStringList creationOrder;
 
  private:
+  std::unique_ptr<PlaybackController> playback_;
+  std::unique_ptr<VolumeControl> volume_;
   std::unique_ptr<TForm1> form1_;
   std::unique_ptr<TForm5> form5_;
   std::unique_ptr<TForm3> form3_;

@@ -3,10 +3,10 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QTimer>
 
 #include "app/quorin_app.h"
 #include "app/start_mode.h"
+#include "playback/playback_controller.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/file_presence.h"
@@ -71,11 +71,7 @@ void TForm1::OpenHandedOverFile(const QString& name) {
     // Played at once, as a first start plays it; the list, its selection,
     // StartMode and the playlist window stay as they are. The medium in play
     // gives way, and a file that fails leaves the player idle.
-    Timer1->stop();
-    setPlayState(PlayState::Idle);
-    EndMargin = 0;
-    Label1->setText(name);
-    Label1->setToolTip(name);
+    Playback.giveWayTo(name);
     PlayArgument(name);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/errors.h"
@@ -62,10 +64,20 @@ QString firstPrivateFolder(const QStringList& candidates, uid_t uid) {
   return {};
 }
 
+bool socketPathFits(const QString& folder) {
+  return QFile::encodeName(folder + QLatin1Char('/') + kSocketName).size() < qsizetype(sizeof(sockaddr_un::sun_path));
+}
+
 QString defaultFolder() {
   const uid_t uid = ::geteuid();
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (runtime.startsWith(QLatin1Char('/')) && isPrivateFolder(runtime, uid)) return runtime;
+  if (runtime.startsWith(QLatin1Char('/')) && isPrivateFolder(runtime, uid)) {
+    if (socketPathFits(runtime)) return runtime;
+    // Reached the long way, a socket there would still work; a short name is
+    // plainer for every tool that looks at it.
+    qCInfo(lcInstance) << "XDG_RUNTIME_DIR" << runtime << "is too long for a socket address of"
+                       << sizeof(sockaddr_un::sun_path) << "bytes: meeting in the next folder";
+  }
   QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
   if (!cache.startsWith(QLatin1Char('/'))) cache = QDir::homePath() + QStringLiteral("/.cache");
   // Every start of this user walks the same list, so all of them meet in the
@@ -120,7 +132,8 @@ class LocalInstanceChannel::Peer : public QObject {
       : QObject(parent), fd(socket), reading(new QSocketNotifier(socket, QSocketNotifier::Read, this)),
         deadline(new QTimer(this)) {
     deadline->setSingleShot(true);
-    deadline->setInterval(kMessageWaitMs);
+    deadline->setInterval(kIdleWaitMs);
+    connected_.start();
   }
   ~Peer() override { close(); }
   bool connected() const { return fd >= 0; }
@@ -135,11 +148,23 @@ class LocalInstanceChannel::Peer : public QObject {
     fd = -1;
   }
 
+  // The first bytes: from now on it has the time of one that is mid-message.
+  void heard() {
+    if (spoken) return;
+    spoken = true;
+    deadline->setInterval(kMessageWaitMs);
+    if (deadline->isActive()) deadline->start(int(std::max<qint64>(0, kMessageWaitMs - connected_.elapsed())));
+  }
+
   int fd;
   QSocketNotifier* reading;
   QTimer* deadline;
-  QByteArray buffer;  // the start of the next message
-  int waiting = 0;    // its messages not answered yet
+  QByteArray buffer;    // the start of the next message
+  int waiting = 0;      // its messages not answered yet
+  bool spoken = false;  // it has sent something
+
+ private:
+  QElapsedTimer connected_;
 };
 
 LocalInstanceChannel::LocalInstanceChannel(Sleeper& sleeper, QString folder)
@@ -231,6 +256,7 @@ void LocalInstanceChannel::readFrom(Peer* peer) {
   if (std::find(peers_.begin(), peers_.end(), peer) == peers_.end()) return;
   QByteArray& buffer = peer->buffer;
   const bool open = local_socket::readAvailable(peer->fd, buffer);
+  if (!buffer.isEmpty()) peer->heard();
   qsizetype used = 0;
   while (buffer.size() - used >= 4) {
     const quint32 length = qFromBigEndian<quint32>(buffer.constData() + used);

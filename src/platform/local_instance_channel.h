@@ -15,8 +15,10 @@
 // hung, and gives up on the latter after kAnswerWaitMs.
 //
 // The receiver serves at most kMaxConnections at a time (others wait their
-// turn) and closes a connection that has not finished its next message
-// kMessageWaitMs after it connected or got its last answer.
+// turn). A connection that has sent nothing kIdleWaitMs after it connected
+// is closed, so idle ones cannot keep a real start waiting: a second start
+// writes its first message at once. One that has begun a message has
+// kMessageWaitMs from its connection, or from its last answer, to finish it.
 
 #include <QObject>
 #include <QPointer>
@@ -35,16 +37,21 @@ namespace instance {
 inline constexpr int kMaxMessageBytes = 4 * 1024 * 1024;
 inline constexpr int kAnswerWaitMs = 5000;
 inline constexpr int kMessageWaitMs = 5000;
+inline constexpr int kIdleWaitMs = 300;
 inline constexpr int kKeepAliveMs = 1000;
 inline constexpr int kMaxConnections = 8;
 inline constexpr char kStillWorking = '.';
 
 // The folder of the lock and the socket: $XDG_RUNTIME_DIR when it is a
-// private folder of this user, else /tmp/mirtel-quorin-<uid>, created 0700;
+// private folder of this user and the socket's path in it fits a socket
+// address (108 bytes), else /tmp/mirtel-quorin-<uid>, created 0700;
 // where that name is taken by someone else, $XDG_CACHE_HOME/mirtel-quorin
-// (~/.cache/mirtel-quorin), created 0700, which other users cannot reach.
-// Empty when none is usable.
+// (~/.cache/mirtel-quorin), created 0700, which other users cannot reach
+// (its socket reached through the folder's descriptor where its path is too
+// long). Empty when none is usable.
 QString defaultFolder();
+// True when the socket's path in folder fits a socket address.
+bool socketPathFits(const QString& folder);
 // The first of the candidates that is, or can be made, a private folder of
 // uid whose parent no one else can replace it in.
 QString firstPrivateFolder(const QStringList& candidates, uid_t uid);

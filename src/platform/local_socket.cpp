@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,13 +14,41 @@
 
 namespace local_socket {
 namespace {
-bool addressOf(const QString& path, sockaddr_un& address) {
-  const QByteArray name = QFile::encodeName(path);
+// An open folder, for as long as an address through it is in use.
+struct FolderHandle {
+  int fd = -1;
+  FolderHandle() = default;
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+  ~FolderHandle() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool fillAddress(const QByteArray& name, sockaddr_un& address) {
   std::memset(&address, 0, sizeof address);
   address.sun_family = AF_UNIX;
   if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
   return true;
+}
+
+// The address of path. One longer than sun_path holds (108 bytes) is reached
+// through a descriptor of its folder, /proc/self/fd/N/name, which the kernel
+// follows to the folder itself. False with errno set when neither fits.
+bool addressOf(const QString& path, sockaddr_un& address, FolderHandle& folder) {
+  const QByteArray name = QFile::encodeName(path);
+  if (fillAddress(name, address)) return true;
+  const qsizetype slash = name.lastIndexOf('/');
+  if (name.isEmpty() || slash < 0) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  folder.fd = ::open(slash == 0 ? "/" : name.left(slash).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder.fd < 0) return false;
+  if (fillAddress("/proc/self/fd/" + QByteArray::number(folder.fd) + name.mid(slash), address)) return true;
+  errno = ENAMETOOLONG;
+  return false;
 }
 
 int newSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
@@ -41,14 +70,17 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
 
 int listenAt(const QString& path) {
   sockaddr_un address;
-  if (!addressOf(path, address)) return -1;
+  FolderHandle folder;
+  if (!addressOf(path, address, folder)) return -1;
   const int fd = newSocket();
   if (fd < 0) return -1;
   ::unlink(address.sun_path);
   // The folder is private already; the file is the owner's alone as well.
   if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    const int err = errno;
     ::close(fd);
+    errno = err;
     return -1;
   }
   return fd;
@@ -63,7 +95,8 @@ int acceptNext(int listener) {
 
 int connectTo(const QString& path) {
   sockaddr_un address;
-  if (!addressOf(path, address)) return -1;
+  FolderHandle folder;
+  if (!addressOf(path, address, folder)) return -1;
   const int fd = newSocket();
   if (fd < 0) return -1;
   int result;

@@ -10,8 +10,12 @@
 #include <QString>
 
 namespace local_socket {
+// Paths of any length: one longer than a socket address holds is reached
+// through its folder's descriptor.
+//
 // A socket listening at path (a socket file left there is replaced), the
-// file readable and writable by its owner only; -1 when it cannot listen.
+// file readable and writable by its owner only; -1 with errno set when it
+// cannot listen.
 int listenAt(const QString& path);
 // The next connection waiting on listener; -1 when none waits.
 int acceptNext(int listener);

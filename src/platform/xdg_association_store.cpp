@@ -40,8 +40,10 @@ QStringList mimeappsLists(const QString& folder) {
 }
 
 void saveFile(const QString& path, const QByteArray& bytes) {
-  if (!QDir().mkpath(QFileInfo(path).absolutePath())) throw errors::cannotCreateFile(path);
-  if (saveWholeFile(path, bytes)) throw errors::cannotCreateFile(path);
+  // Where the folder cannot be made, the save says why.
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  if (const std::optional<SaveFailure> failure = saveWholeFile(path, bytes))
+    throw errors::cannotCreateFile(path, saveFailureCause(*failure));
 }
 }  // namespace
 

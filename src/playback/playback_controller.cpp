@@ -1,66 +1,72 @@
 // The playback controller: which entry plays, and the transport commands.
-#include <QLabel>
-#include <QSlider>
-#include <QTimer>
-#include <QToolButton>
+#include "playback/playback_controller.h"
+
+#include <Qt>
 #include <algorithm>
 #include <climits>
 
-#include "app/main_window.h"
-#include "app/quorin_app.h"
 #include "platform/errors.h"
 #include "platform/file_presence.h"
-#include "platform/media_device.h"
 #include "playback/end_margin.h"
 #include "playback/playback_log.h"
-#include "playlist/list_box.h"
-#include "playlist/playlist_window.h"
+#include "playback/playlist_cursor.h"
 
 namespace {
+NoPlaylist noPlaylist;
 
-bool loopMode(const TForm1& f) { return f.SpeedButton1->isChecked(); }
+int barMaximumOf(int64_t length) { return int(std::clamp<int64_t>(length, 0, INT_MAX)); }
+}  // namespace
 
-// Selecting a line puts the caret on it too, as a list box's own selection
-// does. The lists share the selection; each has its own caret.
-void selectOnly(TForm2& list, int i) {
-  list.ListBox1->selectRows({i});
-  for (ListBox* box : {list.ListBox1, list.ListBox2}) box->setItemIndex(i);
+PlaybackController::PlaybackController(MediaDevice& device, FilePresence& files, Sleeper& sleeper, QObject* parent)
+    : QObject(parent), device_(device), files_(files), sleeper_(sleeper), playlist_(&noPlaylist) {
+  timer_.setObjectName(QStringLiteral("Timer1"));
+  timer_.setInterval(50);
+  device_.setStateListener([this](MediaDevice::State state) { emit mediaStateChanged(state); });
+}
+
+PlaybackController::~PlaybackController() {
+  timer_.stop();
+  // The medium goes with the controller, and its state is told no more.
+  device_.setStateListener(nullptr);
+  device_.close();
+}
+
+void PlaybackController::setPlaylist(PlaylistCursor* playlist) { playlist_ = playlist ? playlist : &noPlaylist; }
+
+bool PlaybackController::mediumInPlay() const {
+  return playState_ == ::PlayState::EntryTakenUp && playlist_->entryCount() > 0 && device_.isOpen();
 }
 
 // The steps of taking up the entry at CurrentIndex. False when its file is
 // missing: the caller goes on to the next entry.
-bool takeUpEntry(TForm1& f) {
-  TForm2& list = *f.app.Form2;
-  const QString path = list.ListBox1->item(f.CurrentIndex);
-  f.EndMargin = end_margin::forPath(path);
-  f.setPlayState(PlayState::EntryTakenUp);
-  const int count = list.entryCount();
-  list.SetCounterFromCaret(list.ListBox1);
-  const QString counter = list.Label1->text();  // the tray icon shows it too
-  const QString description = list.ListBox2->item(f.CurrentIndex);
-  f.Label1->setText(description);
-  f.Label1->setToolTip(description);
-  f.setInPlay(TForm1::InPlay::Entry);
-  if (!f.app.services.files.isPresent(path)) return false;
+bool PlaybackController::takeUpEntry() {
+  const QString path = playlist_->entryPath(currentIndex_);
+  endMargin_ = end_margin::forPath(path);
+  setPlayState(::PlayState::EntryTakenUp);
+  const int count = playlist_->entryCount();
+  const QString counter = playlist_->counterFromCaret();  // the tray icon shows it too
+  const QString description = playlist_->entryDescription(currentIndex_);
+  emit titleChanged(description);
+  setInPlay(InPlay::Entry);
+  if (!files_.isPresent(path)) return false;
 
-  f.MediaPlayer1.setAutoRewind(false);
+  device_.setAutoRewind(false);
   // Opening and starting fail silently; what was done stays done.
   try {
-    f.MediaPlayer1.open(path);
-    f.TrackBar1->setMaximum(int(std::clamp<int64_t>(f.MediaPlayer1.length(), 0, INT_MAX)));
-    f.TrackBar1->setValue(0);
-    f.Timer1->start();
-    f.StartTicks = 0;
-    f.RxTrayIcon1->setHint(description);
-    f.RxTrayIcon2->setHint(counter);
-    if (f.CurrentIndex + 1 < count)
-      f.RxTrayIcon4->setHint(QStringLiteral("Next - ") + list.ListBox2->item(f.CurrentIndex + 1));
-    else if (loopMode(f))
-      f.RxTrayIcon4->setHint(list.ListBox2->item(0));
+    device_.open(path);
+    setBar(0, barMaximumOf(device_.length()));
+    timer_.start();
+    startTicks_ = 0;
+    QString nextHint;
+    if (currentIndex_ + 1 < count)
+      nextHint = QStringLiteral("Next - ") + playlist_->entryDescription(currentIndex_ + 1);
+    else if (loop_)
+      nextHint = playlist_->entryDescription(0);
     else
-      f.RxTrayIcon4->setHint(QStringLiteral("The end of list"));
-    f.MediaPlayer1.play();
-    f.PlaceVideoWindow(path);
+      nextHint = QStringLiteral("The end of list");
+    emit trayHintsChanged(description, counter, nextHint);
+    device_.play();
+    emit mediumStarted(path);
   } catch (const QuorinError& e) {
     qCInfo(lcPlayback) << "taking up" << path << "stopped:" << e.text();
   }
@@ -68,134 +74,145 @@ bool takeUpEntry(TForm1& f) {
 }
 
 // Nothing more to play: the timer stops and the title strip and bar are cleared.
-void endOfList(TForm1& f) {
-  f.Timer1->stop();
-  f.Label1->clear();
-  f.TrackBar1->setValue(0);
+void PlaybackController::endOfList() {
+  timer_.stop();
+  emit titleCleared();
+  setBar(0, barMaximum_);
 }
 
 // PlayNextEntry up to the entry it takes up. True when CurrentIndex now names
 // the entry to take up.
-bool moveToNextEntry(TForm1& f) {
-  f.StopPlayback();
-  TForm2& list = *f.app.Form2;
-  const int count = list.entryCount();
+bool PlaybackController::moveToNextEntry() {
+  StopPlayback();
+  const int count = playlist_->entryCount();
   if (count == 0) return false;
-  const std::vector<int> selected = list.ListBox1->selectedRows();
-  if (!selected.empty()) f.setCurrentIndex(selected.back());
-  if (f.CurrentIndex < count - 1) {
-    selectOnly(list, f.CurrentIndex + 1);
-    f.setCurrentIndex(f.CurrentIndex + 1);
+  const std::vector<int> selected = playlist_->selectedEntries();
+  if (!selected.empty()) setCurrentIndex(selected.back());
+  if (currentIndex_ < count - 1) {
+    playlist_->selectOnlyEntry(currentIndex_ + 1);
+    setCurrentIndex(currentIndex_ + 1);
     return true;
   }
-  if (f.CurrentIndex == count - 1) {
-    if (!loopMode(f)) {
-      endOfList(f);
+  if (currentIndex_ == count - 1) {
+    if (!loop_) {
+      endOfList();
       return false;
     }
-    selectOnly(list, 0);
-    f.setCurrentIndex(0);
+    playlist_->selectOnlyEntry(0);
+    setCurrentIndex(0);
     return true;
   }
   return false;  // beyond the last entry
 }
 
-}  // namespace
-
-void TForm1::PlayCurrentEntry() {
+void PlaybackController::PlayCurrentEntry() {
   // Missing files are skipped in a loop, not by nested calls, so that a long
   // run of them cannot exhaust the stack. After the first skip the entries
   // follow one by one; in loop mode, coming back to the first of them means a
   // whole round held nothing to play, and the search ends there.
   int roundStart = -1;
-  while (!takeUpEntry(*this)) {
-    if (!moveToNextEntry(*this)) return;
+  while (!takeUpEntry()) {
+    if (!moveToNextEntry()) return;
     if (roundStart < 0) {
-      roundStart = CurrentIndex;
-    } else if (CurrentIndex == roundStart) {
-      endOfList(*this);
+      roundStart = currentIndex_;
+    } else if (currentIndex_ == roundStart) {
+      endOfList();
       return;
     }
   }
 }
 
-void TForm1::StopPlayback() {
-  Label1->clear();  // the hint stays
-  if (app.Form2->entryCount() == 0) return;
-  if (PlayState == PlayState::EntryTakenUp) {
-    SpeedButton10->setEnabled(false);
+void PlaybackController::StopPlayback() {
+  emit titleCleared();  // the hint stays
+  if (playlist_->entryCount() == 0) return;
+  if (playState_ == ::PlayState::EntryTakenUp) {
+    emit stoppingChanged(true);
     struct Reenable {
-      QToolButton* button;
-      ~Reenable() { button->setEnabled(true); }
-    } reenable{SpeedButton10};
-    MediaPlayer1.close();
-    TrackBar1->setValue(0);
-    Timer1->stop();
-    // Greyed for the rest of the run; it still shows the position.
-    TrackBar1->setEnabled(false);
+      PlaybackController* controller;
+      ~Reenable() { emit controller->stoppingChanged(false); }
+    } reenable{this};
+    device_.close();
+    setBar(0, barMaximum_);
+    timer_.stop();
+    emit barGreyed();
   }
-  setPlayState(PlayState::Idle);
+  setPlayState(::PlayState::Idle);
 }
 
-void TForm1::PlayNextEntry() {
-  if (moveToNextEntry(*this)) PlayCurrentEntry();
+void PlaybackController::PlayNextEntry() {
+  if (moveToNextEntry()) PlayCurrentEntry();
 }
 
-void TForm1::SpeedButton8Click() {
+void PlaybackController::play() {
   StopPlayback();
-  ListBox* paths = app.Form2->ListBox1;
-  if (paths->count() == 0) return;
-  const std::vector<int> selected = paths->selectedRows();
+  if (playlist_->entryCount() == 0) return;
+  const std::vector<int> selected = playlist_->selectedEntries();
   if (!selected.empty()) setCurrentIndex(selected.front());
   PlayCurrentEntry();
 }
 
-void TForm1::SpeedButton9Click() {
-  if (PlayState == PlayState::EntryTakenUp) MediaPlayer1.pauseToggle();
+void PlaybackController::pause() {
+  if (playState_ == ::PlayState::EntryTakenUp) device_.pauseToggle();
 }
 
-void TForm1::SpeedButton10Click() { StopPlayback(); }
-
-void TForm1::SpeedButton4Click() {
+void PlaybackController::previous() {
   StopPlayback();
   // No wrap to the last entry, in loop mode neither.
-  if (CurrentIndex == 0) return;
-  TForm2& list = *app.Form2;
-  // Other selected entries keep their selection.
-  list.ListBox1->setSelected(CurrentIndex - 1, true);
-  for (ListBox* box : {list.ListBox1, list.ListBox2}) box->setItemIndex(CurrentIndex - 1);
-  list.ListBox1->setSelected(CurrentIndex, false);
-  setCurrentIndex(CurrentIndex - 1);
+  if (currentIndex_ == 0) return;
+  playlist_->moveSelectedStep(currentIndex_, currentIndex_ - 1);
+  setCurrentIndex(currentIndex_ - 1);
   PlayCurrentEntry();
 }
 
-void TForm1::SpeedButton5Click() {
+void PlaybackController::next() {
   StopPlayback();
   PlayNextEntry();
 }
 
-void TForm1::RxTrayIcon1Click() {
+void PlaybackController::playEntry(int index) {
   StopPlayback();
-  if (app.Form2->entryCount() > 0) PlayNextEntry();
+  setCurrentIndex(index);
+  PlayCurrentEntry();
 }
 
-void TForm1::RxTrayIcon2Click() {
-  if (app.Form2->entryCount() > 0 && PlayState == PlayState::EntryTakenUp) MediaPlayer1.pauseToggle();
+void PlaybackController::trayPlayNext() {
+  StopPlayback();
+  if (playlist_->entryCount() > 0) PlayNextEntry();
 }
 
-void TForm1::RxTrayIcon3Click() { StopPlayback(); }
-
-void TForm2::ListBox1DblClick() {
-  TForm1& main = *app.Form1;
-  main.StopPlayback();
-  // The caret is on the line under the pointer; the selection is left alone.
-  main.setCurrentIndex(ListBox1->itemIndex());
-  main.PlayCurrentEntry();
+void PlaybackController::trayPause() {
+  if (playlist_->entryCount() > 0 && playState_ == ::PlayState::EntryTakenUp) device_.pauseToggle();
 }
 
-void TForm2::ListBox2DblClick() {
-  TForm1& main = *app.Form1;
-  main.StopPlayback();
-  main.setCurrentIndex(ListBox2->itemIndex());
-  main.PlayCurrentEntry();
+void PlaybackController::PlayArgument(const QString& file) {
+  // A failure ends the sequence; the steps done so far stay done. EndMargin
+  // is not set, so this medium plays to its end without the end rule.
+  device_.setAutoRewind(false);
+  device_.open(file);
+  setBar(0, barMaximumOf(device_.length()));
+  timer_.start();
+  startTicks_ = 0;
+  emit trayPlayHintChanged(file);
+  setPlayState(::PlayState::EntryTakenUp);
+  setInPlay(InPlay::Argument);
+  device_.play();
 }
+
+void PlaybackController::giveWayTo(const QString& file) {
+  timer_.stop();
+  setPlayState(::PlayState::Idle);
+  endMargin_ = 0;
+  emit titleChanged(file);
+}
+
+bool PlaybackController::runTransportKey(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: play(); return true;
+    case Qt::Key_Escape: StopPlayback(); return true;
+    case Qt::Key_Space: pause(); return true;
+    default: return false;
+  }
+}
+
+void PlaybackController::clearTitle() { emit titleCleared(); }

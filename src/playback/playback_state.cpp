@@ -1,30 +1,40 @@
-// The playback state's setters, and the signals through which the main window
-// tells what it plays, for whoever follows it from outside the windows.
-#include <QSlider>
-#include <QToolButton>
+// The playback state's setters: every change is told by its signal.
+#include <algorithm>
 
-#include "app/main_window.h"
-#include "platform/media_device.h"
+#include "playback/playback_controller.h"
 
-void TForm1::bindPlaybackSignals() {
-  MediaPlayer1.setStateListener([this](MediaDevice::State state) { emit mediaStateChanged(state); });
-  connect(TrackBar2, &QSlider::valueChanged, this, &TForm1::volumeChanged);
-  connect(SpeedButton1, &QToolButton::toggled, this, &TForm1::loopModeChanged);
-}
-
-void TForm1::setPlayState(::PlayState state) {
-  if (PlayState == state) return;
-  PlayState = state;
+void PlaybackController::setPlayState(::PlayState state) {
+  if (playState_ == state) return;
+  playState_ = state;
   emit playStateChanged(state);
 }
 
-void TForm1::setCurrentIndex(int index) {
-  if (CurrentIndex == index) return;
-  CurrentIndex = index;
+void PlaybackController::setCurrentIndex(int index) {
+  if (currentIndex_ == index) return;
+  currentIndex_ = index;
   emit currentIndexChanged(index);
 }
 
-void TForm1::setInPlay(InPlay what) {
+void PlaybackController::setInPlay(InPlay what) {
   inPlay_ = what;
   emit entryInPlayChanged();
+}
+
+void PlaybackController::setLoopMode(bool on) {
+  if (loop_ == on) return;
+  loop_ = on;
+  emit loopModeChanged(on);
+}
+
+void PlaybackController::setSingleMode(bool on) {
+  if (single_ == on) return;
+  single_ = on;
+  emit singleModeChanged(on);
+}
+
+// As a slider keeps its value: within 0..maximum.
+void PlaybackController::setBar(int value, int maximum) {
+  barMaximum_ = std::max(0, maximum);
+  barValue_ = std::clamp(value, 0, barMaximum_);
+  emit barChanged(barValue_, barMaximum_);
 }

@@ -2,8 +2,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "app/main_window.h"
 #include "app/quorin_app.h"
+#include "playback/playback_controller.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/whole_file_save.h"
@@ -49,6 +49,7 @@ bool saveUnderNewName(TForm2& form, bool setTitle) {
               MessageButtons::YesNo) != MessageAnswer::Yes)
     return false;
   form.PlaylistFileName = written;
+  form.UnreadLastPlaylist.clear();
   form.WritePlaylistFile(form.PlaylistFileName);
   if (setTitle) form.setWindowTitle(QStringLiteral("QUORIN - ") + fileNameOnly(form.PlaylistFileName));
   return true;
@@ -70,6 +71,7 @@ void TForm2::ShowLoadedPlaylist(const QString& path, LoadedPlaylist loaded) {
   ListBox3.clear();
   setWindowTitle(QStringLiteral("Quorin - PlayList - ") + fileNameOnly(path));
   PlaylistFileName = path;
+  UnreadLastPlaylist.clear();
   Playlist->setEntries(std::move(loaded.entries), loaded.encoding);
   if (entryCount() > 0) ListBox1->selectRows({0});
   PlaylistChanged = PlaylistChanged::No;
@@ -84,7 +86,8 @@ void TForm2::WritePlaylistFile(const QString& path) {
                                                       Playlist->texts(PlaylistModel::DescriptionColumn),
                                                       Playlist->encoding(), &used);
   // A failed write leaves the old file as it was.
-  if (saveWholeFile(path, bytes)) throw errors::cannotCreateFile(path);
+  if (const std::optional<SaveFailure> failure = saveWholeFile(path, bytes))
+    throw errors::cannotCreateFile(path, saveFailureCause(*failure));
   Playlist->setEncoding(used);
 }
 
@@ -162,7 +165,7 @@ void TForm2::SpeedButton9Click() {
   if (PlaylistChanged == PlaylistChanged::Yes && AskSaveChangedList() == MessageAnswer::Cancel) return;
   Playlist->clear();
   ListBox3.clear();
-  if (app.Form1) app.Form1->Label1->clear();
+  app.playback().clearTitle();
   PlaylistFileName.clear();
   setWindowTitle(QStringLiteral("Quorin - PlayList"));
   PlaylistChanged = PlaylistChanged::No;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/whole_file_save.h"
 
 namespace {
 class Descriptor {
@@ -35,6 +36,8 @@ QuorinError tooLarge(const QString& path) {
 QByteArray readFileBytes(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   if (name.isEmpty() || name.contains('\0')) throw errors::cannotOpenFile(path);
+  // A save in place that was killed half-way is settled first.
+  finishInterruptedSave(path);
   // Without blocking, so that a FIFO is refused below instead of waiting for a writer.
   const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) throw errors::cannotOpenFile(path);

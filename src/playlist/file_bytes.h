@@ -4,8 +4,10 @@
 #include <QByteArray>
 #include <QString>
 
-// More than any list holds: 65,535 entries of long paths stay under 40 MB.
-constexpr qint64 kMaxListFileBytes = qint64(64) << 20;
+// More than any list holds: a million entries of ordinary paths take 110 MB,
+// 65,535 entries of long paths under 40 MB. A larger file is no list (a film
+// chosen by mistake), and reading it would take twice its size in memory.
+constexpr qint64 kMaxListFileBytes = qint64(256) << 20;
 
 // Throws "Cannot open file %s" when the file cannot be opened or read, and
 // the same with the reason for anything but a regular file (a FIFO would wait

@@ -34,6 +34,8 @@ void TForm2::FormCreate() {
       if (!options->ReadSettingsFile()) return;
       options->ApplySettings();
       const QString last = app.settings.lastPlaylist();
+      // Until the list is loaded (or the user names another), the stored name stays.
+      UnreadLastPlaylist = last;
       if (last.isEmpty() || !app.services.files.isPresent(last)) return;
       app.settings.setLastPlaylist(PlaylistFileName);
     }

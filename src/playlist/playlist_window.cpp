@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/main_window.h"
 #include "app/pictures.h"
 #include "app/quorin_app.h"
 #include "platform/error_guard.h"
@@ -203,7 +202,7 @@ void TForm2::SyncScroll(ListBox* from) {
 }
 
 void TForm2::FormClose() {
-  if (app.Form1) app.Form1->PlaylistShown = 0;
+  emit closedByUser();
   hide();
 }
 

@@ -19,6 +19,7 @@
 
 #include "playlist/move_button.h"
 #include "playlist/playlist_changed.h"
+#include "playback/playlist_cursor.h"
 
 class QFrame;
 class QItemSelectionModel;
@@ -34,7 +35,7 @@ struct LoadedPlaylist;
 
 enum class MessageAnswer;
 
-class TForm2 : public QWidget {
+class TForm2 : public QWidget, public PlaylistCursor {
   Q_OBJECT
 
  public:
@@ -44,7 +45,20 @@ class TForm2 : public QWidget {
   // --- state shared with the other windows ---
   ::PlaylistChanged PlaylistChanged = ::PlaylistChanged::No;
   QString PlaylistFileName;  // the file the list was read from or last saved to
-  int entryCount() const;    // the number of entries
+  // The last playlist of the settings where it could not be opened at start
+  // (missing, a folder, unreadable); kept until the list gets a name of its own.
+  QString UnreadLastPlaylist;
+  // The name the settings keep as the last playlist.
+  QString playlistToRemember() const { return PlaylistFileName.isEmpty() ? UnreadLastPlaylist : PlaylistFileName; }
+  int entryCount() const override;  // the number of entries
+
+  // --- the playlist as playback reads it (playlist_transport.cpp) ---
+  QString entryPath(int i) const override;
+  QString entryDescription(int i) const override;
+  std::vector<int> selectedEntries() const override;
+  void selectOnlyEntry(int i) override;
+  void moveSelectedStep(int from, int to) override;
+  QString counterFromCaret() override;
 
   // --- this window (playlist_window.cpp) ---
   // After a user change of the selection (which both lists share): the other
@@ -53,7 +67,7 @@ class TForm2 : public QWidget {
   void SyncScroll(ListBox* from);     // the other list takes from's top index
   void SetCounter(int position, int count);  // "position/count"
   void SetCounterFromCaret(ListBox* list);   // caret + 1 "/" count
-  void FormClose();                          // hides the window
+  void FormClose();                          // hides the window, telling closedByUser
 
   // --- start-up (playlist_startup.cpp) ---
   void FormCreate();
@@ -90,7 +104,7 @@ class TForm2 : public QWidget {
   void Button8PressWithoutMouse();  // one step up (a screen reader's press)
   void Button9PressWithoutMouse();  // one step down
 
-  // Playback reaches these through the lists' events (playback/).
+  // The lists' events for playback (playlist_transport.cpp).
   void ListBox1DblClick();
   void ListBox2DblClick();
   void ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -134,6 +148,9 @@ class TForm2 : public QWidget {
   FindDialog* FindDialog1 = nullptr;  // the find dialog, made on first use
   QFont FontDialogFont{QStringLiteral("MS Sans Serif"), 8};  // the font dialog's starting font
   void FindDialog1Find();      // the find dialog's find-next button
+
+ signals:
+  void closedByUser();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -21,5 +21,6 @@ void TForm2::SpeedButton12Click() {
   setWindowTitle(QStringLiteral("Quorin - PlayList - ") + QFileInfo(path).fileName());
   Playlist->setEntries(entries.paths, entries.descriptions, entries.encoding);
   PlaylistFileName = path;
+  UnreadLastPlaylist.clear();
   OpenDialogFileName.clear();
 }

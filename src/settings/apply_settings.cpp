@@ -6,10 +6,12 @@
 
 #include "app/main_window.h"
 #include "app/quorin_app.h"
+#include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "settings/font_size.h"
+#include "settings/language_tables.h"
 #include "settings/options_dialog.h"
 #include "settings/set_from_code.h"
 
@@ -48,6 +50,15 @@ void TForm5::ApplySettings() {
   SpinEdit4->setValue(record.userY());
 }
 
+void TForm5::TellIfNotStored(bool stored, const QString& value) {
+  if (stored || toldNotStored_.contains(value)) return;
+  toldNotStored_.insert(value);
+  const language::Row& text = language::nameNotStoredText();
+  app.services.dialogs.message(nullptr, QStringLiteral("Mirtel Quorin"),
+                               (languageChoice() == language::English ? text.english : text.russian).arg(value),
+                               MessageButtons::Ok, MessageIcon::Warning);
+}
+
 namespace {
 // A value for a field of the record, or "Range check error".
 int checked(int value, int highest) {
@@ -61,12 +72,13 @@ void TForm5::CollectSettings() {
   TForm2* playlist = app.Form2;
   const QFont font = playlist->ListBox1->font();
 
-  record.setFontName(font.family());
+  TellIfNotStored(record.setFontName(font.family()), font.family());
   record.setFontSize(uint8_t(checked(font_size::points(font), 255)));
   record.setLanguageIndex(uint8_t(checked(languageChoice(), 255)));
-  record.setLastPlaylist(playlist->PlaylistFileName);
-  record.setPlaylistFolder(DirectoryEdit1->text());
-  record.setMediaFolder(DirectoryEdit2->text());
+  const QString last = playlist->playlistToRemember();
+  TellIfNotStored(record.setLastPlaylist(last), last);
+  TellIfNotStored(record.setPlaylistFolder(DirectoryEdit1->text()), DirectoryEdit1->text());
+  TellIfNotStored(record.setMediaFolder(DirectoryEdit2->text()), DirectoryEdit2->text());
   record.setAlwaysOnTop(CheckBox2->isChecked());
   record.setMinimizeToTray(CheckBox1->isChecked());
   record.setScreenSize(uint8_t(checked(screenSizeChoice(), 255)));

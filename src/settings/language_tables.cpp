@@ -68,6 +68,13 @@ const std::array<Row, RowCount>& rows() {
   }};
   return table;
 }
+
+const Row& nameNotStoredText() {
+  static const Row text{
+      QStringLiteral("Это имя длиннее 255 байт, отведённых ему в файле настроек, и потому не сохранено:\n%1"),
+      QStringLiteral("This name is longer than the 255 bytes the settings file holds for it, so it is not stored:\n%1")};
+  return text;
+}
 }  // namespace language
 
 namespace {

@@ -17,4 +17,8 @@ struct Row {
 };
 
 const std::array<Row, RowCount>& rows();
+
+// Messages of our own, in the interface language. A name too long for its
+// field of the settings file, %1 the name.
+const Row& nameNotStoredText();
 }  // namespace language

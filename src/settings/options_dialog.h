@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QSet>
 
 #include "settings/number_field.h"
 
@@ -54,6 +55,9 @@ class TForm5 : public QDialog {
   // --- record and windows (apply_settings.cpp) ---
   void ApplySettings();    // record to windows
   void CollectSettings();  // windows to record; "Range check error" on a value out of range
+  // After a setter of a text field: where the value did not fit (stored is
+  // false), the user is told why, once per value and run.
+  void TellIfNotStored(bool stored, const QString& value);
 
   // --- language (language_tables.cpp) ---
   void ApplyLanguage();
@@ -119,4 +123,5 @@ class TForm5 : public QDialog {
  private:
   void buildControls();
   void bindControls();
+  QSet<QString> toldNotStored_;
 };

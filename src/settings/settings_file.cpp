@@ -24,41 +24,11 @@ QString pathIn(const QString& folder) {
   return path + QLatin1String(FileName);
 }
 
-QString ioErrorText(int code) {
-  switch (code) {
-    case 2: return QStringLiteral("File not found");
-    case 3: return QStringLiteral("Invalid filename");
-    case 4: return QStringLiteral("Too many open files");
-    case 5: return QStringLiteral("File access denied");
-    case 100: return QStringLiteral("Read beyond end of file");
-    case 101: return QStringLiteral("Disk full");
-    default: return QStringLiteral("I/O error %1").arg(code);
-  }
-}
+QString ioErrorText(int code) { return errors::ioErrorText(code); }
 
 QuorinError ioError(int code) { return QuorinError(ioErrorText(code)); }
 
-int ioCodeForErrno(int err) {
-  switch (err) {
-    case ENOENT: return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL: return 3;
-    case EMFILE:
-    case ENFILE: return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ETXTBSY:
-    case EBUSY: return 5;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return 101;
-    default: return err;
-  }
-}
+int ioCodeForErrno(int err) { return errors::ioCodeForErrno(err); }
 
 namespace {
 // The code of a failed file operation: the system's error number when it
@@ -77,6 +47,7 @@ int failureCode(int err, QFileDevice::FileError kind) {
 void readRecord(const QString& path, SettingsRecord& record) {
   // Qt opens a folder without complaint from the system; it is no file.
   if (QFileInfo(path).isDir()) throw ioError(5);
+  finishInterruptedSave(path);
   QFile file(path);
   errno = 0;
   if (!file.open(QIODevice::ReadOnly)) throw ioError(failureCode(errno, file.error()));
@@ -97,7 +68,7 @@ void writeRecord(const QString& path, const SettingsRecord& record) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   if (QFileInfo(path).isDir()) throw ioError(5);
   if (const std::optional<SaveFailure> failure = saveWholeFile(path, record.bytes()))
-    throw ioError(failureCode(failure->systemError, failure->kind));
+    throw QuorinError(saveFailureCause(*failure));
 }
 }  // namespace settings_file
 

@@ -1,5 +1,7 @@
 #include "settings/settings_record.h"
 
+#include <optional>
+
 #include "platform/text_codec.h"
 
 SettingsRecord::SettingsRecord() : bytes_(Size, '\0') {}
@@ -26,8 +28,24 @@ QString SettingsRecord::shortString(int offset) const {
   return text::decodeFileText(shortStringBytes(offset));
 }
 
-void SettingsRecord::setShortString(int offset, const QString& value) {
-  const QByteArray encoded = text::utf8Prefix(value, ShortStringSize - 1);
-  setByte(offset, static_cast<uint8_t>(encoded.size()));
-  for (int i = 0; i < encoded.size(); ++i) bytes_[offset + 1 + i] = encoded[i];
+namespace {
+// The bytes of a short string, or nothing when it fits in neither encoding.
+std::optional<QByteArray> encodedShortString(const QString& value, qsizetype room) {
+  // Code page 1251 only where it reads back as the same text: its bytes may
+  // happen to be valid UTF-8 ("Её"), which the reader takes first.
+  if (const std::optional<QByteArray> cp1251 = text::windows1251IfItFits(value);
+      cp1251 && cp1251->size() <= room && text::decodeFileText(*cp1251) == value)
+    return cp1251;
+  QByteArray utf8 = value.toUtf8();
+  if (utf8.size() <= room) return utf8;
+  return std::nullopt;
+}
+}  // namespace
+
+bool SettingsRecord::setShortString(int offset, const QString& value) {
+  const std::optional<QByteArray> encoded = encodedShortString(value, ShortStringSize - 1);
+  const QByteArray bytes = encoded.value_or(QByteArray());
+  setByte(offset, static_cast<uint8_t>(bytes.size()));
+  for (int i = 0; i < bytes.size(); ++i) bytes_[offset + 1 + i] = bytes[i];
+  return encoded.has_value();
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The settings record: 2,076 bytes, the exact image of "Mirtel Quorin.ini".
 // Short strings are a length byte and 255 bytes; the bytes behind a shorter
-// value are kept as they stand. Words are little-endian.
+// value are kept as they stand. They are written in Windows-1251 where every
+// character has a place there (as the Windows player wrote them), else in
+// UTF-8; a value that fits neither in 255 bytes is not written cut: the field
+// is left empty and its setter returns false. Words are little-endian.
 
 #include <QByteArray>
 #include <QString>
@@ -38,17 +41,17 @@ class SettingsRecord {
   void overwrite(const QByteArray& bytes);
 
   QString fontName() const { return shortString(FontNameAt); }
-  void setFontName(const QString& v) { setShortString(FontNameAt, v); }
+  bool setFontName(const QString& v) { return setShortString(FontNameAt, v); }
   uint8_t fontSize() const { return byteAt(FontSizeAt); }
   void setFontSize(uint8_t v) { setByte(FontSizeAt, v); }
   uint8_t languageIndex() const { return byteAt(LanguageIndexAt); }
   void setLanguageIndex(uint8_t v) { setByte(LanguageIndexAt, v); }
   QString lastPlaylist() const { return shortString(LastPlaylistAt); }
-  void setLastPlaylist(const QString& v) { setShortString(LastPlaylistAt, v); }
+  bool setLastPlaylist(const QString& v) { return setShortString(LastPlaylistAt, v); }
   QString mediaFolder() const { return shortString(MediaFolderAt); }
-  void setMediaFolder(const QString& v) { setShortString(MediaFolderAt, v); }
+  bool setMediaFolder(const QString& v) { return setShortString(MediaFolderAt, v); }
   QString playlistFolder() const { return shortString(PlaylistFolderAt); }
-  void setPlaylistFolder(const QString& v) { setShortString(PlaylistFolderAt, v); }
+  bool setPlaylistFolder(const QString& v) { return setShortString(PlaylistFolderAt, v); }
   bool alwaysOnTop() const { return byteAt(AlwaysOnTopAt) != 0; }
   void setAlwaysOnTop(bool v) { setByte(AlwaysOnTopAt, v ? 1 : 0); }
   bool minimizeToTray() const { return byteAt(MinimizeToTrayAt) != 0; }
@@ -70,7 +73,7 @@ class SettingsRecord {
   uint8_t reservedByte(int i) const { return byteAt(ReservedBytesAt + i); }
   void setReservedByte(int i, uint8_t v) { setByte(ReservedBytesAt + i, v); }
   QString reservedText(int i) const { return shortString(ReservedTextsAt + ShortStringSize * i); }
-  void setReservedText(int i, const QString& v) { setShortString(ReservedTextsAt + ShortStringSize * i, v); }
+  bool setReservedText(int i, const QString& v) { return setShortString(ReservedTextsAt + ShortStringSize * i, v); }
 
   // Raw access for the fields above.
   uint8_t byteAt(int offset) const { return static_cast<uint8_t>(bytes_[offset]); }
@@ -79,9 +82,9 @@ class SettingsRecord {
   void setWord(int offset, uint16_t v);
   QByteArray shortStringBytes(int offset) const;  // the value's bytes, without the length byte
   QString shortString(int offset) const;          // UTF-8, else Windows-1251
-  // Stores the value cut to 255 bytes on a character boundary; the bytes
-  // behind it keep what they held.
-  void setShortString(int offset, const QString& value);
+  // Stores the value; the bytes behind it keep what they held. False, and the
+  // field empty, when the value does not fit.
+  bool setShortString(int offset, const QString& value);
 
  private:
   QByteArray bytes_;

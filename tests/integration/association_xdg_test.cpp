@@ -198,7 +198,8 @@ TEST_F(Association, AnInstalledEntryThatRunsThisVeryProgramWithTheFileIsOurs) {
 
 TEST_F(Association, AFailedWriteIsReportedAndTheStartGoesOn) {
   writeFileBytes(dataHome() + QStringLiteral("/applications"), "not a folder");
-  bed_.dialogs.expectError(QStringLiteral("Cannot create file ") + desktopEntry());
+  // With the cause, as the settings file reports it.
+  bed_.dialogs.expectError(QStringLiteral("Cannot create file ") + desktopEntry() + QStringLiteral(": Invalid filename"));
   ASSERT_TRUE(bed_.create());
   EXPECT_TRUE(bed_.dialogs.allShown());
   EXPECT_FALSE(bed_.form1()->AppDir.isEmpty());

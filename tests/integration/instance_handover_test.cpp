@@ -359,6 +359,19 @@ struct RawPeer {
   QLocalSocket socket;
 };
 
+// Same-user connections that say nothing (a stuck tool, a stopped client)
+// are let go quickly: a real second start behind fifty of them is served.
+TEST_F(HandOver, IdleConnectionsDoNotKeepARealStartWaiting) {
+  const QString list = t.list(QStringLiteral("after-idle.qrl"), "/idle.mp3//Idle\r\n");
+  present(list);
+  std::vector<std::unique_ptr<RawPeer>> idle;
+  for (int i = 0; i < 50; ++i) idle.push_back(std::make_unique<RawPeer>(t.channel.real.socketPath()));
+  EXPECT_EQ(t.secondStart({list}), 0);
+  EXPECT_EQ(t.channel.received, QStringList({QStringLiteral("<restore>"), list}));
+  EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/idle.mp3")});
+  EXPECT_TRUE(waitUntil([&] { return t.channel.real.openConnections() == 0; }, 30000)) << "the idle ones are closed";
+}
+
 TEST(HandOverLock, MalformedAndOversizedMessagesAreDroppedWithoutHarm) {
   TestBed bed;
   LocalInstanceChannel first(bed.sleeper);
@@ -557,9 +570,10 @@ std::unique_ptr<QProcess> startAs(uid_t uid, const QString& home, const QStringL
   return process;
 }
 
-TEST(HandOverLock, AFolderAnotherUserMadeDoesNotSwitchSingleInstanceOff) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
-  if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) GTEST_SKIP() << "needs the test sound server";
+// Another user was first to make the /tmp folder, so the starts meet in their
+// cache; with a long home the socket's path there is longer than a socket
+// address holds, and still they meet.
+void handOverInTheCacheFolder(const QString& homeName) {
   // A user id no account has, so the test touches no one's folders.
   const uid_t uid = 420000 + uid_t(::getpid() % 100000);
   const QByteArray taken = QStringLiteral("/tmp/mirtel-quorin-%1").arg(uid).toLocal8Bit();
@@ -574,7 +588,7 @@ TEST(HandOverLock, AFolderAnotherUserMadeDoesNotSwitchSingleInstanceOff) {
 
   QTemporaryDir base;
   ::chmod(QFile::encodeName(base.path()).constData(), 0755);
-  const QString home = base.filePath(QStringLiteral("home"));
+  const QString home = base.filePath(homeName);
   for (const char* sub : {"config/mirtel-quorin", "data", "cache"}) QDir().mkpath(home + QLatin1Char('/') + QLatin1String(sub));
   QFile settings(home + QStringLiteral("/config/mirtel-quorin/Mirtel Quorin.ini"));
   ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
@@ -604,6 +618,7 @@ TEST(HandOverLock, AFolderAnotherUserMadeDoesNotSwitchSingleInstanceOff) {
   const QString socket = home + QStringLiteral("/cache/mirtel-quorin/mirtel-quorin.socket");
   EXPECT_TRUE(waitUntil([&] { return QFile::exists(socket) || first->state() != QProcess::Running; }, 60000));
   ASSERT_TRUE(QFile::exists(socket)) << "the first start serves no channel";
+  EXPECT_EQ(QFile::encodeName(socket).size() >= 108, homeName.size() > 30) << socket.toStdString();
   struct stat st {};
   ASSERT_EQ(::lstat(QFile::encodeName(home + QStringLiteral("/cache/mirtel-quorin")).constData(), &st), 0);
   EXPECT_EQ(st.st_uid, uid);
@@ -611,12 +626,70 @@ TEST(HandOverLock, AFolderAnotherUserMadeDoesNotSwitchSingleInstanceOff) {
 
   auto second = startAs(uid, home, {home + QStringLiteral("/list.qrl")}, pulseSocket);
   EXPECT_TRUE(waitFor(second.get(), &QProcess::finished)) << "the second start runs as a player of its own";
+  EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_EQ(first->state(), QProcess::Running);
   first->kill();
   first->waitForFinished();
   second->kill();
   second->waitForFinished();
+}
+
+TEST(HandOverLock, AFolderAnotherUserMadeDoesNotSwitchSingleInstanceOff) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) GTEST_SKIP() << "needs the test sound server";
+  // Long enough for the socket, short enough for fontconfig: with a config
+  // folder of about 100 characters it leaks, which fails the sanitizer run.
+  for (const QString& home : {QStringLiteral("home"), QStringLiteral("a-home-of-a-long-name-") + QString(18, QLatin1Char('h'))}) {
+    SCOPED_TRACE(home.toStdString());
+    handOverInTheCacheFolder(home);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Folders whose socket path is longer than a socket address holds.
+TEST(HandOverLock, AMeetingFolderOfAnyLengthServes) {
+  TestBed bed;
+  const QString folder = bed.tempPath(QStringLiteral("a/") + QString(120, QLatin1Char('m')));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  LocalInstanceChannel first(bed.sleeper, folder);
+  ASSERT_GE(QFile::encodeName(first.socketPath()).size(), 108);
+  ASSERT_TRUE(first.claimFirstInstance());
+  QStringList received;
+  first.serve(HandOverHandlers{{}, [&] { received << QStringLiteral("<restore>"); },
+                               [&](const QString& name) { received << name; }});
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(first.socketPath()).constData(), &st), 0) << "it listens where it should";
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  LocalInstanceChannel second(bed.sleeper, folder);
+  bool handed = false;
+  QThread* sender = QThread::create([&] {
+    EXPECT_FALSE(second.claimFirstInstance());
+    handed = second.handOver({QStringLiteral("/x/long.qrl")});
+  });
+  sender->start();
+  ASSERT_TRUE(waitFor(sender, &QThread::finished));
+  sender->wait();
+  delete sender;
+  EXPECT_TRUE(handed);
+  EXPECT_EQ(received, QStringList({QStringLiteral("<restore>"), QStringLiteral("/x/long.qrl")}));
+}
+
+// A runtime folder too long for the socket's address: the next folder serves.
+TEST(HandOverLock, ARuntimeFolderTooLongForTheSocketIsPassedOver) {
+  TestBed bed;
+  const QString runtime = bed.tempPath(QStringLiteral("run/") + QString(120, QLatin1Char('r')));
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  ASSERT_TRUE(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+  const QString chosen = instance::defaultFolder();
+  EXPECT_NE(chosen, runtime);
+  EXPECT_FALSE(chosen.isEmpty());
+  EXPECT_TRUE(instance::socketPathFits(chosen)) << chosen.toStdString();
+  EXPECT_TRUE(instance::isPrivateFolder(chosen, ::geteuid()));
 }
 
 }  // namespace

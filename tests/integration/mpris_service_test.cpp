@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "playback/playback_controller.h"
 #include "app/mpris_service.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
@@ -162,11 +163,11 @@ TEST_F(MprisServiceTest, NextAndPreviousDoNothingWhereTheListEnds) {
   command({QStringLiteral("play")});
   command({QStringLiteral("previous")});
   EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Playing);
-  EXPECT_EQ(f()->CurrentIndex, 0);
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 0);
 
   selectInBothLists(bed.form2(), {2});
   command({QStringLiteral("next")});
-  EXPECT_EQ(f()->CurrentIndex, 0) << "next from the selected last entry";
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 0) << "next from the selected last entry";
   EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Playing);
 
   f()->SpeedButton1->click();  // loop mode: next wraps to the first entry
@@ -200,7 +201,7 @@ TEST_F(MprisServiceTest, ACommandDuringAHeldMoveWaitsForTheMoveToEnd) {
 
   // Afterwards it runs, from the selection the move left.
   processPending();
-  EXPECT_EQ(f()->CurrentIndex, 2);
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 2);
   EXPECT_EQ(bed.media.openFile, QStringLiteral("/music/track 1.mp3"));
 }
 
@@ -254,7 +255,9 @@ TEST_F(MprisServiceTest, VolumeIsTheVolumeBarsLevel) {
   EXPECT_EQ(f()->TrackBar2->value(), 0) << "beyond full is full";
 
   // A bar without a usable mixer line cannot be moved from outside either.
-  f()->TrackBar2->setEnabled(false);
+  bed.mixer.lines[0].hasVolume = false;
+  bed.mixer.raiseChange();
+  ASSERT_FALSE(f()->TrackBar2->isEnabled());
   command({QStringLiteral("volume"), QStringLiteral("0.5")});
   EXPECT_EQ(f()->TrackBar2->value(), 0);
 }
@@ -301,18 +304,28 @@ TEST_F(MprisServiceTest, ChangesFromEveryPlaceThatDrivesThePlayerArePublished) {
   waitFor(QStringLiteral("Paused"));
   QTest::keyClick(f()->TrackBar2, Qt::Key_Space);
   waitFor(QStringLiteral("Playing"));
-  // Run out, before the end rule has moved on: nothing plays.
-  f()->Timer1->stop();
+  // A handed-over file, which has no end rule, runs out: nothing plays.
+  f()->OpenHandedOverFile(QStringLiteral("/music/handed over.mp3"));
   bed.media.advance(10000);
   waitFor(QStringLiteral("Stopped"));
-  EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp);
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::EntryTakenUp);
 
 }
 
 TEST_F(MprisServiceTest, ErrorsOfACommandGoToTheErrorBoxAndTheCallIsAnswered) {
   // CurrentIndex beyond a shortened list: play meets the list's index error.
+  std::vector<std::pair<QString, QString>> entries;
+  for (int i = 0; i < 6; ++i)
+    entries.emplace_back(QStringLiteral("/music/track %1.mp3").arg(i), QStringLiteral("Track %1").arg(i));
+  fillPlaylist(bed.form2(), entries);
+  bed.errors.run([&] {
+    bed.app->playback().playEntry(5);
+    bed.app->playback().StopPlayback();
+  });
+  ASSERT_EQ(f()->Playback.CurrentIndex(), 5);
+  entries.resize(3);
+  fillPlaylist(bed.form2(), entries);
   for (ListBox* list : {bed.form2()->ListBox1, bed.form2()->ListBox2}) list->clearSelection();
-  f()->CurrentIndex = 5;
   bed.dialogs.expectError(QStringLiteral("List index out of bounds (5)"));
   command({QStringLiteral("play")});
   EXPECT_TRUE(waitUntil([&] { return bed.dialogs.allShown(); }, kWaitMs));
@@ -375,7 +388,7 @@ TEST_F(MprisServiceTest, SeekedComesFromSeeksAloneNotFromPlaybackMovingOn) {
   SeekedListener listener(bus.connect(QStringLiteral("listener")));
   ASSERT_TRUE(listener.connected);
   int ticks = 0;
-  QObject::connect(f()->Timer1, &QTimer::timeout, &listener, [&] { ++ticks; });
+  QObject::connect(f()->Playback.Timer1(), &QTimer::timeout, &listener, [&] { ++ticks; });
   auto letTicksPass = [&](int count) {
     const int until = ticks + count;
     ASSERT_TRUE(waitUntil([&] { return ticks >= until; }, kWaitMs));

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
+#include "playback/playback_controller.h"
 #include "app/mpris_state.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
@@ -54,9 +55,15 @@ TEST_F(MprisStateTest, WhatNextPreviousAndPlayWouldTakeUp) {
   ASSERT_TRUE(bed.create());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // CurrentIndex where a double click and a stop leave it, in a list that may then shrink.
+    fill(std::max(c.entries, c.currentIndex + 1));
+    bed.errors.run([&] {
+      bed.app->playback().playEntry(c.currentIndex);
+      bed.app->playback().StopPlayback();
+    });
+    ASSERT_EQ(bed.form1()->Playback.CurrentIndex(), c.currentIndex);
     fill(c.entries);
     select(c.selected);
-    bed.form1()->CurrentIndex = c.currentIndex;
     bed.form1()->SpeedButton1->setChecked(c.loop);
     const MprisState s = read();
     EXPECT_EQ(s.track.kind, c.track < 0 ? MprisTrack::Kind::None : MprisTrack::Kind::Entry);
@@ -75,7 +82,7 @@ TEST_F(MprisStateTest, StatusFollowsTheMediumInPlay) {
   fill(2);
   select({0});
   bed.errors.run([&] { bed.form1()->SpeedButton8Click(); });
-  ASSERT_EQ(bed.form1()->PlayState, PlayState::EntryTakenUp);
+  ASSERT_EQ(bed.form1()->Playback.PlayState(), PlayState::EntryTakenUp);
   EXPECT_EQ(read().status, MprisStatus::Playing);
   bed.errors.run([&] { bed.form1()->SpeedButton9Click(); });
   EXPECT_EQ(read().status, MprisStatus::Paused);
@@ -91,7 +98,7 @@ TEST_F(MprisStateTest, StatusFollowsTheMediumInPlay) {
   bed.media.failing.insert(QStringLiteral("/music/t1.mp3"));
   select({1});
   bed.errors.run([&] { bed.form1()->SpeedButton8Click(); });
-  ASSERT_EQ(bed.form1()->PlayState, PlayState::EntryTakenUp);
+  ASSERT_EQ(bed.form1()->Playback.PlayState(), PlayState::EntryTakenUp);
   EXPECT_EQ(read().status, MprisStatus::Stopped);
   EXPECT_FALSE(read().canSeek);
 }

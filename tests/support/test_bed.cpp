@@ -11,11 +11,11 @@
 #include "playlist/playlist_window.h"
 
 namespace {
-const char* kXdgVariables[3] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"};
+const char* kXdgVariables[4] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"};
 }
 
 TestBed::TestBed() {
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     savedEnv_[i] = qgetenv(kXdgVariables[i]);
     const QString folder = dir.filePath(QString::fromLatin1(kXdgVariables[i]).toLower());
     QDir().mkpath(folder);
@@ -33,7 +33,7 @@ TestBed::~TestBed() {
   app.reset();
   auto* guarded = dynamic_cast<GuardedApplication*>(QCoreApplication::instance());
   if (guarded) guarded->setErrorReport(nullptr);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     if (savedEnv_[i].isNull()) qunsetenv(kXdgVariables[i]);
     else qputenv(kXdgVariables[i], savedEnv_[i]);
   }

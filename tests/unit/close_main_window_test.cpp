@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "app/main_window.h"
+#include "platform/text_codec.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
@@ -80,6 +81,39 @@ TEST(CloseMainWindow, SaveQuestionAnswers) {
   }
 }
 
+// A name too long for its field in either encoding is not stored cut: the
+// field stays empty, and the user is told why once, in the interface language.
+TEST(CloseMainWindow, ALastPlaylistTooLongForTheSettingsIsLeftOutAndTold) {
+  const QString tooLong = QStringLiteral("/home/u/") + QString(90, QChar(0x97F3)) + QStringLiteral(".qrl");  // 278 bytes
+  const QString cyrillic = QStringLiteral("/home/u/") + QString(200, QChar(0x042F)) + QStringLiteral(".qrl");
+  for (const int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    TestBed bed;
+    bed.writeZeroSettingsFile();
+    ASSERT_TRUE(bed.create());
+    bed.form5()->RadioGroup3Buttons->button(language)->click();
+    bed.form2()->PlaylistFileName = tooLong;
+    bed.dialogs.expectMessage(
+        (language == 0 ? QStringLiteral("Это имя длиннее 255 байт, отведённых ему в файле настроек, и потому не сохранено:\n")
+                       : QStringLiteral("This name is longer than the 255 bytes the settings file holds for it, so it is not "
+                                        "stored:\n")) +
+        tooLong);
+    EXPECT_TRUE(bed.form1()->FormClose());
+    EXPECT_TRUE(bed.dialogs.allShown());
+    EXPECT_EQ(fileBytes(bed.settingsFilePath()).at(258), '\0');
+    EXPECT_TRUE(bed.form1()->FormClose()) << "told once";
+    EXPECT_EQ(bed.dialogs.messages.size(), 1u);
+
+    // A Cyrillic name of 200 letters fits in the code page, as the Windows player wrote it.
+    bed.form2()->PlaylistFileName = cyrillic;
+    EXPECT_TRUE(bed.form1()->FormClose());
+    const QByteArray bytes = fileBytes(bed.settingsFilePath());
+    EXPECT_EQ(uint8_t(bytes.at(258)), 212);
+    EXPECT_EQ(bytes.mid(259, 212), text::toWindows1251(cyrillic));
+    EXPECT_EQ(storedRecord(bed).lastPlaylist(), cyrillic);
+  }
+}
+
 TEST(CloseMainWindow, RefusedCloseKeepsTheWindowOpen) {
   TestBed bed;
   bed.writeZeroSettingsFile();
@@ -139,7 +173,7 @@ TEST(CloseMainWindow, FailedPlaylistSaveKeepsTheProgramRunning) {
   p->PlaylistChanged = PlaylistChanged::Yes;
   p->PlaylistFileName = bed.tempPath(QStringLiteral("no/such/folder/list.qrl"));
   bed.dialogs.expectMessage(kQuestion, MessageAnswer::Yes);
-  bed.dialogs.expectError(QStringLiteral("Cannot create file ") + p->PlaylistFileName);
+  bed.dialogs.expectError(QStringLiteral("Cannot create file ") + p->PlaylistFileName + QStringLiteral(": File not found"));
   EXPECT_FALSE(bed.form1()->FormClose()) << "the unsaved list is not lost";
   EXPECT_TRUE(bed.dialogs.allShown());
   EXPECT_EQ(fileBytes(bed.settingsFilePath()).size(), 2076);

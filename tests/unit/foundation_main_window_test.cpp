@@ -13,6 +13,7 @@
 
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "playback/playback_controller.h"
 #include "app/start_mode.h"
 #include "platform/errors.h"
 #include "playlist/entry_dialog.h"
@@ -72,7 +73,7 @@ TEST(ProgramStart, PlaylistArgumentSetsStartModeAndLeavesTheRestToThePlaylistWin
   ASSERT_TRUE(bed.create({list}));
   // The playlist window's creation has loaded it and reset the mode.
   EXPECT_EQ(bed.form1()->StartMode, StartMode::Normal);
-  EXPECT_EQ(bed.form1()->PlayState, PlayState::Idle);
+  EXPECT_EQ(bed.form1()->Playback.PlayState(), PlayState::Idle);
 }
 
 TEST(ProgramStart, BadArgumentsNeverStopTheStart) {
@@ -163,8 +164,8 @@ TEST(MainWindow, LayoutMatchesTheTransportWindow) {
   EXPECT_TRUE(afterBar == f->ComboBox1 || afterBar == f->ComboBox1->lineEdit());
   QWidget* afterFirst = nextFocusable(afterBar);
   EXPECT_TRUE(afterFirst == f->ComboBox2 || afterFirst == f->ComboBox2->lineEdit());
-  EXPECT_EQ(f->Timer1->interval(), 50);
-  EXPECT_FALSE(f->Timer1->isActive());
+  EXPECT_EQ(f->Playback.Timer1()->interval(), 50);
+  EXPECT_FALSE(f->Playback.Timer1()->isActive());
   EXPECT_EQ(f->RxTrayIcon3->hint(), QStringLiteral("Стоп"));
   EXPECT_EQ(f->RxTrayIcon4->hint(), QStringLiteral("Следующее"));
   EXPECT_FALSE(f->RxTrayIcon1->isActive());
@@ -200,7 +201,7 @@ TEST(MainWindow, MediaRunHidesThePlaylistWindowAtEveryShow) {
   ASSERT_TRUE(bed.create({QStringLiteral("missing song.mp3")}));
   TForm1* f = bed.form1();
   EXPECT_EQ(f->StartMode, StartMode::Media);
-  EXPECT_EQ(f->PlayState, PlayState::Idle);  // the file could not be opened: no message, nothing plays
+  EXPECT_EQ(f->Playback.PlayState(), PlayState::Idle);  // the file could not be opened: no message, nothing plays
   bed.app->showMainWindow();
   EXPECT_FALSE(bed.form2()->isVisible());
   EXPECT_EQ(f->PlaylistShown, 0);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "app/main_window.h"
+#include "playback/playback_controller.h"
 #include "platform/local_instance_channel.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
@@ -50,7 +51,7 @@ TEST(HandOverReceiver, ReadsAnExistingNameAsThePlaylistAndTouchesNothingElse) {
   t.bed.files.present.insert(QStringLiteral("/old/a.mp3"));
   t.bed.form1()->PlayCurrentEntry();
   ASSERT_EQ(t.bed.media.mode, FakeMediaDevice::Mode::Playing);
-  const int index = t.bed.form1()->CurrentIndex;
+  const int index = t.bed.form1()->Playback.CurrentIndex();
   const QString name = t.list(QStringLiteral("new.qrl"), "/b.mp3//B\r\n/c.mp3//C\r\n");
 
   t.bed.form1()->OpenHandedOverFile(name);
@@ -62,7 +63,7 @@ TEST(HandOverReceiver, ReadsAnExistingNameAsThePlaylistAndTouchesNothingElse) {
   EXPECT_TRUE(t.bed.form2()->OpenDialogFileName.isEmpty());
   // Playback goes on, and no window is brought forward.
   EXPECT_EQ(t.bed.media.mode, FakeMediaDevice::Mode::Playing);
-  EXPECT_EQ(t.bed.form1()->CurrentIndex, index);
+  EXPECT_EQ(t.bed.form1()->Playback.CurrentIndex(), index);
   EXPECT_FALSE(t.bed.form1()->isVisible());
   EXPECT_FALSE(t.bed.form2()->isVisible());
 }
@@ -93,7 +94,7 @@ TEST(HandOverReceiver, AMediaFileIsPlayedAndTheListStaysAsItWas) {
     t.bed.media.lengths[QStringLiteral("/old/a.mp3")] = 10000;
     selectInBothLists(list, {0});
     f->PlayCurrentEntry();
-    f->EndMargin = 200;
+    ASSERT_EQ(f->Playback.EndMargin(), 40);  // the entry's, which the handed-over file does away with
     const QString title = list->windowTitle();
     const auto startMode = f->StartMode;
     t.bed.media.calls.clear();
@@ -104,18 +105,18 @@ TEST(HandOverReceiver, AMediaFileIsPlayedAndTheListStaysAsItWas) {
       EXPECT_EQ(t.bed.media.calls, (std::vector<QString>{QStringLiteral("open ") + song, QStringLiteral("play")}));
       EXPECT_EQ(t.bed.media.mode, FakeMediaDevice::Mode::Playing);
       EXPECT_FALSE(t.bed.media.autoRewind);
-      EXPECT_EQ(f->PlayState, PlayState::EntryTakenUp);
+      EXPECT_EQ(f->Playback.PlayState(), PlayState::EntryTakenUp);
       EXPECT_EQ(f->TrackBar1->maximum(), 240000);
       EXPECT_EQ(f->TrackBar1->value(), 0);
-      EXPECT_TRUE(f->Timer1->isActive());
+      EXPECT_TRUE(f->Playback.Timer1()->isActive());
       EXPECT_EQ(t.bed.trayIcons.icons.at(0)->hint(), song);
     } else {
       // As at a first start: no message, nothing plays, nothing ticks.
-      EXPECT_EQ(f->PlayState, PlayState::Idle);
-      EXPECT_FALSE(f->Timer1->isActive());
+      EXPECT_EQ(f->Playback.PlayState(), PlayState::Idle);
+      EXPECT_FALSE(f->Playback.Timer1()->isActive());
       EXPECT_TRUE(t.bed.dialogs.messages.empty());
     }
-    EXPECT_EQ(f->EndMargin, 0);  // it plays to its end, as at a first start
+    EXPECT_EQ(f->Playback.EndMargin(), 0);  // it plays to its end, as at a first start
     EXPECT_EQ(f->StartMode, startMode);
     EXPECT_EQ(t.paths(), QStringList{QStringLiteral("/old/a.mp3")});
     EXPECT_EQ(list->ListBox1->selectedRows(), std::vector<int>{0});

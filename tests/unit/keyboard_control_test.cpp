@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "app/main_window.h"
+#include "playback/playback_controller.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "support/test_bed.h"
@@ -80,8 +81,8 @@ struct Playback {
 };
 
 void expectPlayback(const Player& p, const Playback& want) {
-  EXPECT_EQ(int(p.bed.form1()->PlayState), want.playState);
-  EXPECT_EQ(p.bed.form1()->CurrentIndex, want.currentIndex);
+  EXPECT_EQ(int(p.bed.form1()->Playback.PlayState()), want.playState);
+  EXPECT_EQ(p.bed.form1()->Playback.CurrentIndex(), want.currentIndex);
   EXPECT_EQ(p.bed.media.mode, want.mode);
   if (want.entry >= 0) {
     EXPECT_EQ(p.bed.media.openFile, path(want.entry));
@@ -147,7 +148,7 @@ TEST(KeyboardControl, VolumeKeysStayWithinTheBarAndNeedNoPlayback) {
     p.press(p.bar(), row.key, Qt::NoModifier);
     EXPECT_EQ(p.bar()->value(), row.barAfter);
     EXPECT_EQ(p.bed.mixer.lines[0].left, 65535 - row.barAfter);
-    EXPECT_EQ(p.bed.form1()->PlayState, PlayState::Idle);
+    EXPECT_EQ(p.bed.form1()->Playback.PlayState(), PlayState::Idle);
     EXPECT_TRUE(p.bed.media.calls.empty());
   }
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "playback/playback_controller.h"
 #include "app/start_mode.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
@@ -26,12 +27,12 @@ TEST(PlaybackCommandLine, MediaFileIsOpenedAndPlayedDuringCreation) {
   EXPECT_EQ(f->StartMode, StartMode::Media);
   EXPECT_EQ(bed.media.calls, (std::vector<QString>{QStringLiteral("open ") + argument, QStringLiteral("play")}));
   EXPECT_FALSE(bed.media.autoRewind);
-  EXPECT_EQ(f->PlayState, PlayState::EntryTakenUp);
+  EXPECT_EQ(f->Playback.PlayState(), PlayState::EntryTakenUp);
   EXPECT_EQ(f->TrackBar1->maximum(), 185000);
   EXPECT_EQ(f->TrackBar1->value(), 0);
-  EXPECT_TRUE(f->Timer1->isActive());
-  EXPECT_EQ(f->StartTicks, 0);
-  EXPECT_EQ(f->EndMargin, 0);
+  EXPECT_TRUE(f->Playback.Timer1()->isActive());
+  EXPECT_EQ(f->Playback.StartTicks(), 0);
+  EXPECT_EQ(f->Playback.EndMargin(), 0);
   EXPECT_EQ(bed.trayIcons.icons.at(0)->hint(), argument);
   EXPECT_TRUE(bed.form2()->ListBox1->items().isEmpty());  // no playlist is read
 
@@ -48,8 +49,8 @@ TEST(PlaybackCommandLine, FileThatCannotBeOpenedGivesNoMessageAndPlaysNothing) {
     ASSERT_TRUE(bed.create({QString::fromUtf8(argument)}));
     TForm1* f = bed.form1();
     EXPECT_EQ(f->StartMode, StartMode::Media);
-    EXPECT_EQ(f->PlayState, PlayState::Idle);
-    EXPECT_FALSE(f->Timer1->isActive());
+    EXPECT_EQ(f->Playback.PlayState(), PlayState::Idle);
+    EXPECT_FALSE(f->Playback.Timer1()->isActive());
     EXPECT_EQ(bed.trayIcons.icons.at(0)->hint(), QString());
     bed.app->showMainWindow();
     EXPECT_EQ(f->Label1->text(), QString::fromUtf8(argument));
@@ -65,7 +66,7 @@ TEST(PlaybackCommandLine, OtherArgumentsOpenNothing) {
         playlist ? bed.writeFile(QStringLiteral("list.qrl"), QByteArray()) : QStringLiteral("a.mp");
     ASSERT_TRUE(bed.create({argument}));
     EXPECT_TRUE(bed.media.calls.empty()) << argument.toStdString();
-    EXPECT_EQ(bed.form1()->PlayState, PlayState::Idle);
+    EXPECT_EQ(bed.form1()->Playback.PlayState(), PlayState::Idle);
   }
 }
 

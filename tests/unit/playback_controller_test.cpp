@@ -14,8 +14,8 @@ TEST_F(PlaybackTest, PlayTakesUpTheFirstSelectedEntryAndWritesItsTexts) {
   select({2, 4}, 2);
   QTest::mouseClick(f()->SpeedButton8, Qt::LeftButton);
 
-  EXPECT_EQ(f()->CurrentIndex, 2);
-  EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp);
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 2);
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::EntryTakenUp);
   EXPECT_EQ(opened(), QStringList{path(2)});
   EXPECT_FALSE(bed.media.autoRewind);
   EXPECT_EQ(bed.media.mode, Mode::Playing);
@@ -28,9 +28,9 @@ TEST_F(PlaybackTest, PlayTakesUpTheFirstSelectedEntryAndWritesItsTexts) {
   EXPECT_EQ(tray(4)->hint(), QStringLiteral("Next - Track 3"));
   EXPECT_EQ(f()->TrackBar1->maximum(), 10000);
   EXPECT_EQ(f()->TrackBar1->value(), 0);
-  EXPECT_TRUE(f()->Timer1->isActive());
-  EXPECT_EQ(f()->StartTicks, 0);
-  EXPECT_EQ(f()->EndMargin, 40);
+  EXPECT_TRUE(f()->Playback.Timer1()->isActive());
+  EXPECT_EQ(f()->Playback.StartTicks(), 0);
+  EXPECT_EQ(f()->Playback.EndMargin(), 40);
   EXPECT_EQ(selected(), (std::vector<int>{2, 4}));  // play leaves the selection alone
 }
 
@@ -73,7 +73,7 @@ TEST_F(PlaybackTest, NextPlaysTheEntryAfterTheLastSelectedOneAndSelectsOnlyIt) {
   playEntry(0);
   select({1, 3}, 1);
   QTest::mouseClick(f()->SpeedButton5, Qt::LeftButton);
-  EXPECT_EQ(f()->CurrentIndex, 4);
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 4);
   EXPECT_EQ(opened().last(), path(4));
   EXPECT_EQ(selected(), std::vector<int>{4});
   EXPECT_EQ(paths()->itemIndex(), 4);
@@ -84,9 +84,9 @@ TEST_F(PlaybackTest, NextPlaysTheEntryAfterTheLastSelectedOneAndSelectsOnlyIt) {
 TEST_F(PlaybackTest, NextAtTheLastEntryStopsOrWrapsByLoopMode) {
   playEntry(6);
   QTest::mouseClick(f()->SpeedButton5, Qt::LeftButton);
-  EXPECT_EQ(f()->PlayState, PlayState::Idle);
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::Idle);
   EXPECT_FALSE(bed.media.isOpen());
-  EXPECT_FALSE(f()->Timer1->isActive());
+  EXPECT_FALSE(f()->Playback.Timer1()->isActive());
   EXPECT_TRUE(f()->Label1->text().isEmpty());
   EXPECT_EQ(f()->TrackBar1->value(), 0);
   EXPECT_EQ(selected(), std::vector<int>{6});
@@ -95,10 +95,10 @@ TEST_F(PlaybackTest, NextAtTheLastEntryStopsOrWrapsByLoopMode) {
   QTest::mouseClick(f()->SpeedButton1, Qt::LeftButton);  // loop on
   select({2, 6}, 6);
   QTest::mouseClick(f()->SpeedButton5, Qt::LeftButton);
-  EXPECT_EQ(f()->CurrentIndex, 0);
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 0);
   EXPECT_EQ(opened().last(), path(0));
   EXPECT_EQ(selected(), std::vector<int>{0});
-  EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp);
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::EntryTakenUp);
 }
 
 TEST_F(PlaybackTest, PreviousStepsBackFromTheCurrentEntryButNeverWraps) {
@@ -106,8 +106,8 @@ TEST_F(PlaybackTest, PreviousStepsBackFromTheCurrentEntryButNeverWraps) {
     f()->SpeedButton1->setChecked(loop);
     playEntry(0);
     QTest::mouseClick(f()->SpeedButton4, Qt::LeftButton);
-    EXPECT_EQ(f()->PlayState, PlayState::Idle) << "loop " << loop;
-    EXPECT_EQ(f()->CurrentIndex, 0);
+    EXPECT_EQ(f()->Playback.PlayState(), PlayState::Idle) << "loop " << loop;
+    EXPECT_EQ(f()->Playback.CurrentIndex(), 0);
     EXPECT_EQ(opened().size(), 1 + int(loop));
     EXPECT_FALSE(bed.media.isOpen());
   }
@@ -116,7 +116,7 @@ TEST_F(PlaybackTest, PreviousStepsBackFromTheCurrentEntryButNeverWraps) {
   playEntry(3);
   select({3, 5}, 5);
   QTest::mouseClick(f()->SpeedButton4, Qt::LeftButton);
-  EXPECT_EQ(f()->CurrentIndex, 2);
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 2);
   EXPECT_EQ(opened().last(), path(2));
   EXPECT_EQ(selected(), (std::vector<int>{2, 5}));
   EXPECT_EQ(counter(), QStringLiteral("3/7"));
@@ -128,9 +128,9 @@ TEST_F(PlaybackTest, StopClosesTheMediumAndGreysThePositionBarForGood) {
   tick();
   ASSERT_EQ(f()->TrackBar1->value(), 2500);
   QTest::mouseClick(f()->SpeedButton10, Qt::LeftButton);
-  EXPECT_EQ(f()->PlayState, PlayState::Idle);
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::Idle);
   EXPECT_FALSE(bed.media.isOpen());
-  EXPECT_FALSE(f()->Timer1->isActive());
+  EXPECT_FALSE(f()->Playback.Timer1()->isActive());
   EXPECT_EQ(f()->TrackBar1->value(), 0);
   EXPECT_FALSE(f()->TrackBar1->isEnabled());
   EXPECT_TRUE(f()->SpeedButton10->isEnabled());
@@ -169,7 +169,7 @@ TEST_F(PlaybackTest, DoubleClickPlaysTheEntryUnderThePointerInEitherList) {
 
   descriptions()->setItemIndex(3);
   run([this] { bed.form2()->ListBox2DblClick(); });
-  EXPECT_EQ(f()->CurrentIndex, 3);
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 3);
   EXPECT_EQ(opened().last(), path(3));
   EXPECT_EQ(bed.media.calls.end()[-3], QStringLiteral("close"));  // the old medium went first
 
@@ -195,7 +195,7 @@ TEST_F(PlaybackTest, TrayIconClicks) {
   EXPECT_EQ(bed.media.mode, Mode::Playing);
 
   tray(3)->click();
-  EXPECT_EQ(f()->PlayState, PlayState::Idle);
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::Idle);
   EXPECT_FALSE(bed.media.isOpen());
   tray(2)->click();  // nothing taken up: no pause
   EXPECT_EQ(bed.media.calls.back(), QStringLiteral("close"));
@@ -211,15 +211,15 @@ TEST(PlaybackEmptyList, CommandsOnlyClearTheTitleStripAndTheCommandLineMediumPla
   started.media.lengths[QStringLiteral("/music/song.mp3")] = 5000;
   ASSERT_TRUE(started.create({QStringLiteral("/music/song.mp3")}));
   TForm1* main = started.form1();
-  ASSERT_EQ(main->PlayState, PlayState::EntryTakenUp);
+  ASSERT_EQ(main->Playback.PlayState(), PlayState::EntryTakenUp);
   main->Label1->setText(QStringLiteral("/music/song.mp3"));
 
   for (auto command : {&TForm1::SpeedButton10Click, &TForm1::SpeedButton8Click, &TForm1::SpeedButton5Click,
                        &TForm1::RxTrayIcon1Click, &TForm1::RxTrayIcon2Click, &TForm1::RxTrayIcon3Click}) {
     started.errors.run([&] { (main->*command)(); });
-    EXPECT_EQ(main->PlayState, PlayState::EntryTakenUp);
+    EXPECT_EQ(main->Playback.PlayState(), PlayState::EntryTakenUp);
     EXPECT_EQ(started.media.mode, Mode::Playing);  // the medium from the command line plays on
-    EXPECT_TRUE(main->Timer1->isActive());
+    EXPECT_TRUE(main->Playback.Timer1()->isActive());
   }
   EXPECT_TRUE(main->Label1->text().isEmpty());
   EXPECT_EQ(started.media.playCount, 1);
@@ -230,7 +230,7 @@ TEST_F(PlaybackTest, MissingFilesAreSkippedWithoutAMessage) {
   for (int i : {0, 3, 5}) bed.files.present.insert(path(i));
   playEntry(0);
   QTest::mouseClick(f()->SpeedButton5, Qt::LeftButton);  // 1 and 2 are missing
-  EXPECT_EQ(f()->CurrentIndex, 3);
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 3);
   EXPECT_EQ(opened(), (QStringList{path(0), path(3)}));
   EXPECT_EQ(selected(), std::vector<int>{3});
   EXPECT_EQ(f()->Label1->text(), description(3));
@@ -238,9 +238,9 @@ TEST_F(PlaybackTest, MissingFilesAreSkippedWithoutAMessage) {
   // The missing last entry ends playback with loop mode off.
   QTest::mouseClick(f()->SpeedButton5, Qt::LeftButton);
   QTest::mouseClick(f()->SpeedButton5, Qt::LeftButton);
-  EXPECT_EQ(f()->CurrentIndex, 6);
-  EXPECT_EQ(f()->PlayState, PlayState::Idle);
-  EXPECT_FALSE(f()->Timer1->isActive());
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 6);
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::Idle);
+  EXPECT_FALSE(f()->Playback.Timer1()->isActive());
   EXPECT_TRUE(f()->Label1->text().isEmpty());
   EXPECT_EQ(f()->TrackBar1->value(), 0);
   EXPECT_EQ(opened(), (QStringList{path(0), path(3), path(5)}));
@@ -248,7 +248,7 @@ TEST_F(PlaybackTest, MissingFilesAreSkippedWithoutAMessage) {
   // With loop mode on the search goes round to the first present entry.
   QTest::mouseClick(f()->SpeedButton1, Qt::LeftButton);
   QTest::mouseClick(f()->SpeedButton8, Qt::LeftButton);
-  EXPECT_EQ(f()->CurrentIndex, 0);
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 0);
   EXPECT_EQ(opened().last(), path(0));
 }
 
@@ -258,20 +258,20 @@ TEST_F(PlaybackTest, LoopModeWithNoPresentFileStopsAfterOneRound) {
   QTest::mouseClick(f()->SpeedButton1, Qt::LeftButton);
   select({1, 2}, 1);
   doubleClick(1);
-  EXPECT_EQ(f()->PlayState, PlayState::Idle);
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::Idle);
   EXPECT_TRUE(f()->Label1->text().isEmpty());
   EXPECT_EQ(f()->TrackBar1->value(), 0);
-  EXPECT_FALSE(f()->Timer1->isActive());
+  EXPECT_FALSE(f()->Playback.Timer1()->isActive());
   EXPECT_TRUE(opened().isEmpty());
   EXPECT_EQ(selected().size(), 1u);
 
   // A single entry, and a present file coming back, both behave.
   fill(1);
   doubleClick(0);
-  EXPECT_EQ(f()->PlayState, PlayState::Idle);
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::Idle);
   bed.files.present.insert(path(0));
   doubleClick(0);
-  EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp);
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::EntryTakenUp);
   EXPECT_EQ(opened(), QStringList{path(0)});
 }
 
@@ -281,7 +281,7 @@ TEST_F(PlaybackTest, LongRunOfMissingFilesNeitherOverflowsTheStackNorStopsAtSixt
   bed.files.allPresent = false;
   bed.files.present.insert(path(kMissing + 1));
   playEntry(0);
-  EXPECT_EQ(f()->CurrentIndex, kMissing + 1);
+  EXPECT_EQ(f()->Playback.CurrentIndex(), kMissing + 1);
   EXPECT_EQ(opened(), QStringList{path(kMissing + 1)});
   EXPECT_EQ(counter(), QStringLiteral("100002/100002"));
 
@@ -289,7 +289,7 @@ TEST_F(PlaybackTest, LongRunOfMissingFilesNeitherOverflowsTheStackNorStopsAtSixt
   bed.files.present.clear();
   QTest::mouseClick(f()->SpeedButton1, Qt::LeftButton);
   playEntry(kMissing);
-  EXPECT_EQ(f()->PlayState, PlayState::Idle);
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::Idle);
   EXPECT_TRUE(f()->Label1->text().isEmpty());
 }
 
@@ -300,10 +300,10 @@ TEST_F(PlaybackTest, FailedOpenLeavesTheEntryTakenUpButSilent) {
   bed.media.failing.insert(path(1));
   QTest::mouseClick(f()->SpeedButton5, Qt::LeftButton);
 
-  EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp);
-  EXPECT_EQ(f()->CurrentIndex, 1);
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::EntryTakenUp);
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 1);
   EXPECT_EQ(f()->Label1->text(), description(1));
-  EXPECT_FALSE(f()->Timer1->isActive());
+  EXPECT_FALSE(f()->Playback.Timer1()->isActive());
   EXPECT_EQ(f()->TrackBar1->maximum(), 10000);
   EXPECT_EQ(f()->TrackBar1->value(), 0);
   EXPECT_EQ(tray(1)->hint(), description(0));
@@ -319,7 +319,7 @@ TEST_F(PlaybackTest, FailedOpenLeavesTheEntryTakenUpButSilent) {
 
   QTest::mouseClick(f()->SpeedButton5, Qt::LeftButton);  // the user goes on
   EXPECT_EQ(opened().last(), path(2));
-  EXPECT_TRUE(f()->Timer1->isActive());
+  EXPECT_TRUE(f()->Playback.Timer1()->isActive());
 }
 
 TEST_F(PlaybackTest, IndexOutsideThePlaylistIsReportedAndNothingPlays) {

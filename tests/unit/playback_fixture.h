@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
+#include "playback/playback_controller.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "support/test_bed.h"

@@ -53,11 +53,11 @@ TEST_F(PlaybackTest, EndRuleFiresWithinTheMarginOfTheKind) {
     if (c.ends) {
       EXPECT_EQ(bed.sleeper.sleeps, std::vector<int>{1000});
       EXPECT_EQ(opened().last(), QStringLiteral("/m/next.mp3"));
-      EXPECT_EQ(f()->CurrentIndex, 1);
+      EXPECT_EQ(f()->Playback.CurrentIndex(), 1);
     } else {
       EXPECT_TRUE(bed.sleeper.sleeps.empty());
       EXPECT_EQ(bed.media.openFile, QString::fromUtf8(c.path));
-      EXPECT_TRUE(f()->Timer1->isActive());
+      EXPECT_TRUE(f()->Playback.Timer1()->isActive());
     }
   }
 }
@@ -67,7 +67,7 @@ TEST_F(PlaybackTest, EndRuleWaitsOneSecondWithTheTimerStoppedThenStopsAndGoesOn)
   bool timerDuringWait = true;
   QString openDuringWait;
   bed.sleeper.onSleep = [&](int) {
-    timerDuringWait = f()->Timer1->isActive();
+    timerDuringWait = f()->Playback.Timer1()->isActive();
     openDuringWait = bed.media.openFile;
   };
   bed.media.advance(10000);  // ran out: position at the length
@@ -77,8 +77,8 @@ TEST_F(PlaybackTest, EndRuleWaitsOneSecondWithTheTimerStoppedThenStopsAndGoesOn)
   EXPECT_EQ(openDuringWait, path(2));  // the medium is stopped only after the wait
   EXPECT_EQ(opened().last(), path(3));
   EXPECT_EQ(selected(), std::vector<int>{3});
-  EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp);
-  EXPECT_TRUE(f()->Timer1->isActive());
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::EntryTakenUp);
+  EXPECT_TRUE(f()->Playback.Timer1()->isActive());
 }
 
 TEST_F(PlaybackTest, SingleModeStopsAtTheEndAndKeepsTheEntrySelected) {
@@ -88,9 +88,9 @@ TEST_F(PlaybackTest, SingleModeStopsAtTheEndAndKeepsTheEntrySelected) {
   bed.media.currentPosition = 10000;
   tick();
   EXPECT_EQ(bed.sleeper.sleeps, std::vector<int>{1000});
-  EXPECT_EQ(f()->PlayState, PlayState::Idle);
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::Idle);
   EXPECT_FALSE(bed.media.isOpen());
-  EXPECT_FALSE(f()->Timer1->isActive());
+  EXPECT_FALSE(f()->Playback.Timer1()->isActive());
   EXPECT_EQ(opened().size(), 1);
   EXPECT_EQ(selected(), std::vector<int>{2});
 }
@@ -110,7 +110,7 @@ TEST_F(PlaybackTest, MediumStuckAtZeroGetsPlayEverySecondTick) {
   for (int t = 1; t <= 6; ++t) {
     tick();
     EXPECT_EQ(bed.media.playCount - plays, t / 2) << "tick " << t;
-    EXPECT_EQ(f()->StartTicks, t % 2);
+    EXPECT_EQ(f()->Playback.StartTicks(), t % 2);
   }
 
   // Once the position has left 0 at the second tick, play is never repeated.
@@ -120,7 +120,7 @@ TEST_F(PlaybackTest, MediumStuckAtZeroGetsPlayEverySecondTick) {
   bed.media.currentPosition = 0;  // even if it comes back to 0
   for (int t = 0; t < 4; ++t) tick();
   EXPECT_EQ(bed.media.playCount - plays, 3);
-  EXPECT_EQ(f()->StartTicks, 6);
+  EXPECT_EQ(f()->Playback.StartTicks(), 6);
 }
 
 TEST_F(PlaybackTest, PauseWithinTheFirstTwoTicksIsUndoneByTheRepeatedPlay) {
@@ -135,7 +135,7 @@ TEST_F(PlaybackTest, PauseWithinTheFirstTwoTicksIsUndoneByTheRepeatedPlay) {
 TEST_F(PlaybackTest, TicksAfterAStopMoveNothing) {
   playEntry(0);
   QTest::mouseClick(f()->SpeedButton10, Qt::LeftButton);
-  EXPECT_FALSE(f()->Timer1->isActive());
+  EXPECT_FALSE(f()->Playback.Timer1()->isActive());
   const size_t calls = bed.media.calls.size();
   tick();  // a tick already queued: PlayState is 0 and the bar is far from its end
   EXPECT_EQ(bed.media.calls.size(), calls);
@@ -218,12 +218,12 @@ TEST(PlaybackCommandLine, MediumNeverMeetsTheEndRule) {
   started.media.lengths[QStringLiteral("/m/a.mid")] = 3000;
   ASSERT_TRUE(started.create({QStringLiteral("/m/a.mid")}));
   TForm1* main = started.form1();
-  ASSERT_EQ(main->EndMargin, 0);
+  ASSERT_EQ(main->Playback.EndMargin(), 0);
   started.media.currentPosition = 3000;
   started.errors.run([&] { main->Timer1Timer(); });
   EXPECT_TRUE(started.sleeper.sleeps.empty());
   EXPECT_EQ(main->TrackBar1->value(), 3000);
-  EXPECT_TRUE(main->Timer1->isActive());
+  EXPECT_TRUE(main->Playback.Timer1()->isActive());
 }
 
 TEST_F(PlaybackTest, StepsJumpByATenthWithThresholdsJustInsideTenAndNinetyPercent) {
@@ -278,7 +278,7 @@ TEST_F(PlaybackTest, StepForwardToTheEndLeadsToTheNextEntryOrStopsInSingleMode) 
     ASSERT_EQ(bed.media.currentPosition, 10000);
     tick();
     if (single) {
-      EXPECT_EQ(f()->PlayState, PlayState::Idle);
+      EXPECT_EQ(f()->Playback.PlayState(), PlayState::Idle);
       EXPECT_EQ(selected(), std::vector<int>{4});
     } else {
       EXPECT_EQ(opened().last(), path(5));
@@ -292,7 +292,7 @@ TEST_F(PlaybackTest, DeviceFailingUnderTheTimerIsReportedOnce) {
   bed.dialogs.expectError(QStringLiteral("No medium is open"));
   tick();
   EXPECT_TRUE(bed.dialogs.allShown());
-  EXPECT_FALSE(f()->Timer1->isActive());
+  EXPECT_FALSE(f()->Playback.Timer1()->isActive());
 }
 
 }  // namespace

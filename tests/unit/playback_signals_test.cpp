@@ -1,4 +1,4 @@
-// The main window tells what it plays: its changes of PlayState, CurrentIndex
+// The playback controller tells what plays: its changes of PlayState, CurrentIndex
 // and the medium in play, the media device's state, and the step commands' jumps.
 
 #include <QObject>
@@ -8,16 +8,17 @@
 
 namespace {
 
-// Everything the main window announces, in order, as short texts.
+// Everything the controller announces, in order, as short texts.
 class Announcements : public QObject {
  public:
   explicit Announcements(TForm1* form) {
-    connect(form, &TForm1::playStateChanged, this, [this](PlayState s) { seen << QStringLiteral("PlayState %1").arg(int(s)); });
-    connect(form, &TForm1::currentIndexChanged, this,
+    const PlaybackController* p = &form->Playback;
+    connect(p, &PlaybackController::playStateChanged, this, [this](PlayState s) { seen << QStringLiteral("PlayState %1").arg(int(s)); });
+    connect(p, &PlaybackController::currentIndexChanged, this,
             [this](int i) { seen << QStringLiteral("CurrentIndex %1").arg(i); });
-    connect(form, &TForm1::entryInPlayChanged, this, [this] { seen << QStringLiteral("taken up"); });
-    connect(form, &TForm1::positionJumped, this, [this](qint64 ms) { seen << QStringLiteral("jump %1").arg(ms); });
-    connect(form, &TForm1::mediaStateChanged, this, [this](MediaDevice::State state) {
+    connect(p, &PlaybackController::entryInPlayChanged, this, [this] { seen << QStringLiteral("taken up"); });
+    connect(p, &PlaybackController::positionJumped, this, [this](qint64 ms) { seen << QStringLiteral("jump %1").arg(ms); });
+    connect(p, &PlaybackController::mediaStateChanged, this, [this](MediaDevice::State state) {
       const char* names[] = {"Stopped", "Playing", "Paused", "Ended"};
       seen << QStringLiteral("media ") + QLatin1String(names[int(state)]);
     });
@@ -67,15 +68,15 @@ TEST_F(PlaybackTest, TheMainWindowAnnouncesEveryChangeOfWhatPlays) {
     step.action();
     EXPECT_EQ(told.take(), step.expected);
   }
-  EXPECT_EQ(f()->inPlay(), TForm1::InPlay::Entry);
+  EXPECT_EQ(f()->Playback.inPlay(), PlaybackController::InPlay::Entry);
 }
 
 TEST(PlaybackSignals, TheCommandLineFileIsTakenUpAsTheArgument) {
   TestBed bed;
   bed.media.defaultLength = 4000;
   ASSERT_TRUE(bed.create({QStringLiteral("/music/song.mp3")}));
-  EXPECT_EQ(bed.form1()->PlayState, PlayState::EntryTakenUp);
-  EXPECT_EQ(bed.form1()->inPlay(), TForm1::InPlay::Argument);
+  EXPECT_EQ(bed.form1()->Playback.PlayState(), PlayState::EntryTakenUp);
+  EXPECT_EQ(bed.form1()->Playback.inPlay(), PlaybackController::InPlay::Argument);
   EXPECT_EQ(bed.media.state(), MediaDevice::State::Playing);
 }
 

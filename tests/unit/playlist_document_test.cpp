@@ -83,7 +83,7 @@ TEST_F(PlaylistDocumentTest, OnlyARegularFileOfAListsSizeIsRead) {
     ASSERT_TRUE(sparse.resize(kMaxListFileBytes + 1));
   }
   const QString notRegular = QStringLiteral(": not a regular file");
-  const QString tooLarge = QStringLiteral(": larger than 64 MB, too large for a playlist");
+  const QString tooLarge = QStringLiteral(": larger than 256 MB, too large for a playlist");
   const std::pair<QString, QString> cases[] = {
       {bed.tempPath(QStringLiteral("missing.qrl")), QString()},
       {bed.dir.path(), notRegular},
@@ -353,11 +353,14 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
   fillChanged();
   // Folders no one may create files in, not even root, and a folder that is a file.
   const QString notAFolder = bed.writeFile(QStringLiteral("plain"), "x");
-  for (const QString& target : {QStringLiteral("/proc/quorin-list"), notAFolder + QStringLiteral("/list")}) {
+  // The message keeps the cause, in the words the settings file uses.
+  const std::pair<QString, QString> cases[] = {{QStringLiteral("/proc/quorin-list"), QStringLiteral("File not found")},
+                                               {notAFolder + QStringLiteral("/list"), QStringLiteral("Invalid filename")}};
+  for (const auto& [target, cause] : cases) {
     SCOPED_TRACE(target.toStdString());
     const QString written = target + QStringLiteral(".qrl");
     bed.dialogs.expectSave({target});
-    bed.dialogs.expectError(QStringLiteral("Cannot create file %1").arg(written));
+    bed.dialogs.expectError(QStringLiteral("Cannot create file %1: %2").arg(written, cause));
     form->SpeedButton3->click();
     EXPECT_EQ(form->PlaylistFileName, written);  // set before the write, as the command does
     EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
@@ -368,7 +371,7 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
   // The new-list prompt: the list stays when its write fails.
   bed.dialogs.expectMessage(kSaveChanged, A::Yes);
   bed.dialogs.expectSave({QStringLiteral("/proc/quorin-list")});
-  bed.dialogs.expectError(QStringLiteral("Cannot create file /proc/quorin-list.qrl"));
+  bed.dialogs.expectError(QStringLiteral("Cannot create file /proc/quorin-list.qrl: File not found"));
   form->SpeedButton9->click();
   EXPECT_EQ(form->entryCount(), 2);
   EXPECT_EQ(form->PlaylistChanged, PlaylistChanged::Yes);
@@ -384,7 +387,7 @@ TEST_F(PlaylistDocumentTest, FailedWriteStopsTheCommandAndKeepsTheOldFile) {
   }
   form->Playlist->setEntries(paths, descriptions);
   bed.dialogs.expectMessage(kUpdate, A::Yes);
-  bed.dialogs.expectError(QStringLiteral("Cannot create file %1").arg(form->PlaylistFileName));
+  bed.dialogs.expectError(QStringLiteral("Cannot create file %1: Disk full").arg(form->PlaylistFileName));
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -479,14 +482,16 @@ TEST_F(PlaylistDocumentTest, AWritableListInALockedFolderIsWrittenInPlace) {
   ASSERT_EQ(::stat(QFile::encodeName(list).constData(), &before), 0);
   form->PlaylistFileName = list;
 
-  // Root may write anywhere: the save runs with the file rights of a plain user.
+  // Root may write anywhere: the save runs with the file rights of a plain
+  // user, whose state folder keeps the old contents until the write is done.
   const bool root = ::geteuid() == 0;
+  if (root) ::chmod(QFile::encodeName(bed.dir.filePath(QStringLiteral("xdg_state_home"))).constData(), 0777);
   if (root) ::setfsuid(65534);
   bed.dialogs.expectMessage(kUpdate, A::Yes);
   form->SpeedButton2->click();
   // A new file cannot be made there at all.
   bed.dialogs.expectSave({folder + QStringLiteral("/new")});
-  bed.dialogs.expectError(QStringLiteral("Cannot create file %1/new.qrl").arg(folder));
+  bed.dialogs.expectError(QStringLiteral("Cannot create file %1/new.qrl: File access denied").arg(folder));
   form->SpeedButton3->click();
   if (root) ::setfsuid(0);
 

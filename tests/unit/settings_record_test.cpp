@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/text_codec.h"
 #include "settings/settings_record.h"
 
@@ -113,23 +115,36 @@ TEST(SettingsRecordStrings, KeepTheBytesBehindAShorterValue) {
   EXPECT_TRUE(record.lastPlaylist().isEmpty());
 }
 
-TEST(SettingsRecordStrings, CutLongValuesToTheFieldOnACharacterBoundary) {
+// Code page 1251 where every character has a place in it and reads back the
+// same, else UTF-8; a value that fits neither in 255 bytes is not cut but left out.
+TEST(SettingsRecordStrings, StoreTheCodePageOrUtf8AndNeverCutAValue) {
+  const QString cyrillic147 =
+      QStringLiteral("/home/user/music/playlists/") + QString(110, QChar(0x0416)) + QStringLiteral("/best1.qrl");
   struct Case {
+    const char* what;
     QString value;
-    int storedBytes;
+    std::optional<QByteArray> stored;  // the field's bytes; nothing: left out
   };
   const Case cases[] = {
-      {QString(255, QLatin1Char('x')), 255},
-      {QString(300, QLatin1Char('x')), 255},
-      {QString(200, QChar(0x0416)), 254},  // two bytes each: 127 whole characters
+      {"255 Latin letters", QString(255, QLatin1Char('x')), QByteArray(255, 'x')},
+      {"300 Latin letters", QString(300, QLatin1Char('x')), std::nullopt},
+      {"Cyrillic, 257 bytes in UTF-8", cyrillic147, text::toWindows1251(cyrillic147)},
+      {"Cyrillic that would read as UTF-8 in the code page", QStringLiteral("/Её"), QStringLiteral("/Её").toUtf8()},
+      {"a letter the code page lacks", QStringLiteral("/музыка/café"), QStringLiteral("/музыка/café").toUtf8()},
+      {"127 such letters: 254 bytes", QString(127, QChar(0x00E9)), QString(127, QChar(0x00E9)).toUtf8()},
+      {"128 such letters: 256 bytes", QString(128, QChar(0x00E9)), std::nullopt},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     SettingsRecord record;
-    record.setMediaFolder(c.value);
-    EXPECT_EQ(uint8_t(record.bytes()[514]), c.storedBytes);
-    EXPECT_TRUE(c.value.startsWith(record.mediaFolder()));
+    record.setMediaFolder(QStringLiteral("/before"));
+    EXPECT_EQ(record.setMediaFolder(c.value), c.stored.has_value());
+    EXPECT_EQ(record.shortStringBytes(514), c.stored.value_or(QByteArray()));
+    EXPECT_EQ(record.mediaFolder(), c.stored ? c.value : QString());
     EXPECT_EQ(record.bytes()[770], '\0') << "the next field is untouched";
   }
+  EXPECT_EQ(cyrillic147.size(), 147);
+  EXPECT_EQ(cyrillic147.toUtf8().size(), 257);
 }
 
 TEST(SettingsRecordStrings, ReadTextWrittenInTheCyrillicCodePage) {

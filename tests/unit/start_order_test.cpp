@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
+#include "playback/playback_controller.h"
 #include "app/start_mode.h"
 #include "platform/instance_channel.h"
 #include "playlist/list_box.h"
@@ -90,7 +91,7 @@ TEST(StartOrder, AMediaArgumentPlaysOnceTheMainWindowIsUp) {
 
   ASSERT_TRUE(waitUntil([&] { return bed.media.mode == FakeMediaDevice::Mode::Playing; }, 10000));
   EXPECT_EQ(bed.media.calls, (std::vector<QString>{QStringLiteral("open ") + song, QStringLiteral("play")}));
-  EXPECT_EQ(bed.form1()->PlayState, PlayState::EntryTakenUp);
+  EXPECT_EQ(bed.form1()->Playback.PlayState(), PlayState::EntryTakenUp);
   EXPECT_EQ(bed.form1()->TrackBar1->maximum(), 185000);
   EXPECT_FALSE(bed.form2()->isVisible());
   EXPECT_EQ(bed.form1()->PlaylistShown, 0);

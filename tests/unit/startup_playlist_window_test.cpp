@@ -121,8 +121,42 @@ TEST(PlaylistWindowStartUp, EachStartModeWithAndWithoutSettings) {
     if (c.last == Last::Folder) {
       EXPECT_EQ(p->OpenDialogFileName, folder) << "the preset keeps the name";
     }
+    // A last playlist that could not be opened this time is still the one
+    // the settings name after the close.
+    if (c.applied) {
+      EXPECT_TRUE(bed.form1()->FormClose());
+      SettingsRecord stored;
+      stored.overwrite(fileBytes(bed.settingsFilePath()));
+      EXPECT_EQ(stored.lastPlaylist(), c.loaded ? list : last);
+    }
     QDir::setCurrent(startFolder);
   }
+}
+
+// The kept name goes once the user gives the list a name of its own.
+TEST(PlaylistWindowStartUp, AnUnreadLastPlaylistGivesWayToTheNextListLoaded) {
+  TestBed bed;
+  SettingsRecord record;
+  const QString gone = bed.tempPath(QStringLiteral("gone.qrl"));
+  record.setLastPlaylist(gone);
+  bed.writeFile(QStringLiteral("config/Mirtel Quorin.ini"), record.bytes());
+  const QString other = bed.writeFile(QStringLiteral("other.qrl"), "/m/a.mp3//A\r\n");
+  ASSERT_TRUE(bed.create());
+  auto storedLast = [&] {
+    SettingsRecord stored;
+    stored.overwrite(fileBytes(bed.settingsFilePath()));
+    return stored.lastPlaylist();
+  };
+  EXPECT_TRUE(bed.form1()->FormClose());
+  EXPECT_EQ(storedLast(), gone);
+
+  bed.form2()->ReadPlaylistFile(other);
+  EXPECT_TRUE(bed.form1()->FormClose());
+  EXPECT_EQ(storedLast(), other);
+
+  bed.form2()->SpeedButton9->click();  // a new list, unchanged: no question
+  EXPECT_TRUE(bed.form1()->FormClose());
+  EXPECT_EQ(storedLast(), QString());
 }
 
 // A list named relatively at one start opens at the next start from anywhere.

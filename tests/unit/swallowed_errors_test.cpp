@@ -45,14 +45,14 @@ TEST_F(PlaybackTest, AMediumThatFailsToOpenIsLoggedOnlyWhenAskedFor) {
   EXPECT_TRUE(log.messages[0].startsWith(QStringLiteral("quorin.playback: "))) << log.messages[0].toStdString();
   EXPECT_TRUE(log.messages[0].contains(path(1)));
   EXPECT_TRUE(log.messages[0].contains(QStringLiteral("Cannot open the medium")));
-  EXPECT_EQ(f()->PlayState, PlayState::EntryTakenUp) << "the failure itself stays silent";
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::EntryTakenUp) << "the failure itself stays silent";
 }
 
 TEST(SwallowedErrors, TheCommandLineFileThatFailsIsLoggedInTheStartCategory) {
   LogCapture log{QStringLiteral("quorin.*=true")};
   TestBed bed;
   ASSERT_TRUE(bed.create({QStringLiteral("/music/missing.mp3")}));
-  EXPECT_EQ(bed.form1()->PlayState, PlayState::Idle);
+  EXPECT_EQ(bed.form1()->Playback.PlayState(), PlayState::Idle);
   ASSERT_EQ(log.messages.size(), 1);
   EXPECT_TRUE(log.messages[0].startsWith(QStringLiteral("quorin.start: "))) << log.messages[0].toStdString();
   EXPECT_TRUE(log.messages[0].contains(QStringLiteral("/music/missing.mp3")));

@@ -144,16 +144,16 @@ TEST_F(TrayModeTest, OnlyTheMainWindowComesBackWhenThePlaylistWasHidden) {
 TEST_F(TrayModeTest, PlaybackGoesOnAndSingleClicksComeBeforeTheRestore) {
   setOption(true);
   playEntry(2);
-  ASSERT_EQ(f()->PlayState, PlayState::EntryTakenUp);
+  ASSERT_EQ(f()->Playback.PlayState(), PlayState::EntryTakenUp);
   minimise();
   expectTrayMode();
   EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Playing);
-  EXPECT_TRUE(f()->Timer1->isActive());
+  EXPECT_TRUE(f()->Playback.Timer1()->isActive());
 
   // The next icon's double click first moves on to the next entry.
   tray(4)->doubleClick();
   expectBack(true);
-  EXPECT_EQ(f()->CurrentIndex, 3);
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 3);
   EXPECT_EQ(opened().last(), path(3));
 
   // The stop icon's double click first stops.
