@@ -61,6 +61,7 @@ MprisStatus statusOf(MediaDevice::State state) {
     case MediaDevice::State::Paused: return MprisStatus::Paused;
     // Ran out by itself: nothing plays until the end rule or a command moves on.
     case MediaDevice::State::Ended:
+    case MediaDevice::State::Failed:
     case MediaDevice::State::Stopped: break;
   }
   return MprisStatus::Stopped;

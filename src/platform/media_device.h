@@ -11,8 +11,10 @@ class MediaDevice {
  public:
   // What the device is doing. Stopped: nothing open, or a medium loaded and
   // not started; Ended: the medium ran to its end (or was moved there) and
-  // stands there.
-  enum class State { Stopped, Playing, Paused, Ended };
+  // stands there; Failed: an open that returned could not be finished (the
+  // sound server never took the medium's sound), and nothing is open any more.
+  // A sound server that goes away is neither: the medium waits for it.
+  enum class State { Stopped, Playing, Paused, Ended, Failed };
   using StateListener = std::function<void(State)>;
 
   virtual ~MediaDevice() = default;

@@ -102,7 +102,10 @@ void MpvMediaDevice::ensureCore() {
   // reports the end once the last audio is handed over, up to the buffer's
   // length before it is heard.
   logFailure(mpv_set_option_string(mpv, "gapless-audio", "no"), "option", "gapless-audio");
-  if (!options_.audioOutput.isEmpty()) setOption(mpv, "ao", options_.audioOutput);
+  // mpv's own list ends with SDL, whose PulseAudio code crashes the process
+  // on a server left without a sink: only these are tried, and a file with
+  // sound that none of them takes fails its open.
+  setOption(mpv, "ao", options_.audioOutput.isEmpty() ? QStringLiteral("pulse,pipewire,alsa") : options_.audioOutput);
   // Without a choice of the user's, the output is chosen when the first
   // video loads (the choice loads OpenGL, which audio alone never needs).
   QString vo = options_.videoOutput.isEmpty() ? QStringLiteral("gpu,x11") : options_.videoOutput;

@@ -21,7 +21,7 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   Q_OBJECT
  public:
   struct Options {
-    QString audioOutput;  // mpv "ao"; empty: mpv's default
+    QString audioOutput;  // mpv "ao"; empty: the sound server's, then ALSA
     QString videoOutput;  // mpv "vo"; empty: gpu with a hardware renderer, else x11
     int openTimeoutMs = 10000;
     // Shared by the run's devices; null: this device remembers for itself.

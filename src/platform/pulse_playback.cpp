@@ -16,6 +16,8 @@ constexpr uint64_t kTopUpUs = kBufferUs / 4;
 QString pulseError(pa_context* context, const char* what) {
   return QStringLiteral("%1: %2").arg(QString::fromUtf8(what), QString::fromUtf8(pa_strerror(pa_context_errno(context))));
 }
+
+const QString kNotStarted = QStringLiteral("the sound server's client cannot be started");
 }  // namespace
 
 PulsePlayback::Lock::Lock(const PulsePlayback& playback) : loop_(playback.loop_) {
@@ -31,12 +33,7 @@ PulsePlayback::PulsePlayback() = default;
 PulsePlayback::~PulsePlayback() {
   if (!loop_) return;
   pa_threaded_mainloop_lock(loop_);
-  dropStream();
-  if (context_) {
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
-  }
+  dropContext();
   pa_threaded_mainloop_unlock(loop_);
   pa_threaded_mainloop_stop(loop_);
   pa_threaded_mainloop_free(loop_);
@@ -63,58 +60,93 @@ bool PulsePlayback::waitFor(const std::function<bool()>& done, int timeoutMs) {
   return done();
 }
 
-void PulsePlayback::onContextState(pa_context*, void* self) {
-  pa_threaded_mainloop_signal(static_cast<PulsePlayback*>(self)->loop_, 0);
+void PulsePlayback::onContextState(pa_context* context, void* self) {
+  auto* playback = static_cast<PulsePlayback*>(self);
+  if (context == playback->context_) {
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY && playback->wanted_) playback->connectStream();
+    else if (!PA_CONTEXT_IS_GOOD(state) && (playback->wanted_ || playback->stream_)) playback->lose(false);
+  }
+  pa_threaded_mainloop_signal(playback->loop_, 0);
 }
 
 QString PulsePlayback::beginConnecting() {
   if (!loop_) {
     loop_ = pa_threaded_mainloop_new();
-    if (!loop_) return QStringLiteral("the sound server's client cannot be started");
+    if (!loop_) return kNotStarted;
     pa_threaded_mainloop_set_name(loop_, "quorin-sound");
     if (pa_threaded_mainloop_start(loop_) < 0) {
       pa_threaded_mainloop_free(loop_);
       loop_ = nullptr;
-      return QStringLiteral("the sound server's client cannot be started");
+      return kNotStarted;
     }
   }
   Lock lock(*this);
-  if (context_ && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) return {};  // connected or on the way
-  if (context_) {  // the server went away: a new connection
-    dropStream();
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
-  }
+  return connectContext();
+}
+
+QString PulsePlayback::connectContext() {
+  // Connected or on the way, unless a stream the server never answered may
+  // still be made there: a new connection, and the server drops everything
+  // of the old one with it.
+  if (context_ && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) && !abandonedUnanswered_) return {};
+  dropContext();
   context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Quorin");
-  if (!context_) return QStringLiteral("the sound server's client cannot be started");
+  if (!context_) return kNotStarted;
   pa_context_set_state_callback(context_, &PulsePlayback::onContextState, this);
   if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
     return pulseError(context_, "the sound server cannot be reached");
   return {};
 }
 
-QString PulsePlayback::connect(int timeoutMs) {
-  if (const QString failure = beginConnecting(); !failure.isEmpty()) return failure;
+void PulsePlayback::dropContext() {
+  dropStream();
+  wanted_ = false;
+  abandonedUnanswered_ = false;
+  if (!context_) return;
+  pa_context_set_state_callback(context_, nullptr, nullptr);
+  pa_context_disconnect(context_);
+  pa_context_unref(context_);
+  context_ = nullptr;
+}
+
+bool PulsePlayback::reachable(int timeoutMs) {
+  if (!loop_ || !context_) return false;
   Lock lock(*this);
-  const bool settled = waitFor(
-      [this] {
-        const pa_context_state_t state = pa_context_get_state(context_);
-        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-      },
-      timeoutMs);
-  if (!settled) return QStringLiteral("the sound server does not answer");
-  if (pa_context_get_state(context_) != PA_CONTEXT_READY)
-    return pulseError(context_, "the sound server cannot be reached");
-  return {};
+  // Past connecting, the socket is open and the rest is the server's answer.
+  waitFor([this] { return pa_context_get_state(context_) > PA_CONTEXT_CONNECTING; }, timeoutMs);
+  return PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
 }
 
 void PulsePlayback::onStreamState(pa_stream* stream, void* self) {
   auto* playback = static_cast<PulsePlayback*>(self);
-  // A stream the server drops while it plays counts as played out, so the
-  // player moves on instead of waiting for it.
-  if (stream == playback->stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) playback->finish();
+  if (stream == playback->stream_) {
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+      playback->applyPaused();
+      if (playback->events_.ready) playback->events_.ready();
+    } else if (!PA_STREAM_IS_GOOD(state)) {
+      // A server that still answers has said no; otherwise it went away.
+      playback->lose(pa_context_get_state(playback->context_) == PA_CONTEXT_READY);
+    }
+  }
   pa_threaded_mainloop_signal(playback->loop_, 0);
+}
+
+void PulsePlayback::onAbandonedState(pa_stream* stream, void* self) {
+  auto* playback = static_cast<PulsePlayback*>(self);
+  const pa_stream_state_t state = pa_stream_get_state(stream);
+  if (state == PA_STREAM_READY) {
+    pa_stream_disconnect(stream);  // told again as terminated
+  } else if (!PA_STREAM_IS_GOOD(state)) {
+    // libpulse gave up waiting while the connection stands: the server may
+    // still make the stream once it answers.
+    if (state == PA_STREAM_FAILED && pa_stream_get_context(stream) == playback->context_ &&
+        pa_context_get_state(playback->context_) == PA_CONTEXT_READY)
+      playback->abandonedUnanswered_ = true;
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_unref(stream);
+  }
 }
 
 void PulsePlayback::onWrite(pa_stream* stream, size_t bytes, void* self) {
@@ -145,38 +177,66 @@ void PulsePlayback::onWrite(pa_stream* stream, size_t bytes, void* self) {
 void PulsePlayback::onDrained(pa_stream* stream, int success, void* self) {
   auto* playback = static_cast<PulsePlayback*>(self);
   if (stream != playback->stream_) return;
-  (void)success;  // a failed drain means a failed stream: it has ended all the same
-  playback->finish();
+  // A drain fails with its stream, which is told as lost: its sound has not
+  // been heard to the end.
+  if (success || pa_stream_get_state(stream) == PA_STREAM_READY) playback->finish();
 }
 
 void PulsePlayback::finish() {
-  if (finishedTold_) return;
-  finishedTold_ = true;
-  if (finished_) finished_();
+  if (told_) return;
+  told_ = true;
+  if (events_.finished) events_.finished();
 }
 
-QString PulsePlayback::start(int rate, int channels, const QByteArray& name, Source source, Finished finished,
-                             int timeoutMs) {
-  if (!loop_ || !context_) return QStringLiteral("the sound server is not connected");
-  Lock lock(*this);
+void PulsePlayback::lose(bool refused) {
+  if (told_) return;
+  told_ = true;
+  const uint64_t heard = estimateHeardUs().value_or(0);
+  const auto lost = std::move(events_.lost);
   dropStream();
+  wanted_ = false;
+  if (lost) lost(refused, heard);
+}
+
+QString PulsePlayback::start(int rate, int channels, const QByteArray& name, Source source, Events events) {
   pa_sample_spec sound;
   sound.format = PA_SAMPLE_FLOAT32NE;
   sound.rate = uint32_t(rate);
   sound.channels = uint8_t(channels);
   if (channels <= 0 || channels > int(PA_CHANNELS_MAX) || rate <= 0 || !pa_sample_spec_valid(&sound))
     return QStringLiteral("the sound server cannot play %1 channels at %2 Hz").arg(channels).arg(rate);
-  pa_channel_map map;
-  if (!pa_channel_map_init_extend(&map, sound.channels, PA_CHANNEL_MAP_DEFAULT))
-    return QStringLiteral("the sound server cannot play %1 channels").arg(channels);
-  stream_ = pa_stream_new(context_, name.constData(), &sound, &map);
-  if (!stream_) return pulseError(context_, "the sound server refuses the stream");
+  if (const QString failure = beginConnecting(); !failure.isEmpty()) return failure;
+  Lock lock(*this);
+  dropStream();
+  if (const QString failure = connectContext(); !failure.isEmpty()) return failure;
+  rate_ = rate;
+  channels_ = channels;
+  name_ = name;
   source_ = std::move(source);
-  finished_ = std::move(finished);
+  events_ = std::move(events);
   frameBytes_ = int(pa_frame_size(&sound));
+  paused_ = true;
   draining_ = false;
-  finishedTold_ = false;
+  told_ = false;
   heardUs_.reset();
+  wanted_ = true;
+  const pa_context_state_t state = pa_context_get_state(context_);
+  if (state == PA_CONTEXT_READY) connectStream();
+  else if (!PA_CONTEXT_IS_GOOD(state)) lose(false);
+  // Otherwise the stream is made once the connection is ready.
+  return {};
+}
+
+void PulsePlayback::connectStream() {
+  wanted_ = false;
+  pa_sample_spec sound;
+  sound.format = PA_SAMPLE_FLOAT32NE;
+  sound.rate = uint32_t(rate_);
+  sound.channels = uint8_t(channels_);
+  pa_channel_map map;
+  if (!pa_channel_map_init_extend(&map, sound.channels, PA_CHANNEL_MAP_DEFAULT)) return lose(true);
+  stream_ = pa_stream_new(context_, name_.constData(), &sound, &map);
+  if (!stream_) return lose(true);
   pa_gettimeofday(&playingChanged_);
   pa_stream_set_state_callback(stream_, &PulsePlayback::onStreamState, this);
   pa_stream_set_write_callback(stream_, &PulsePlayback::onWrite, this);
@@ -185,24 +245,7 @@ QString PulsePlayback::start(int rate, int channels, const QByteArray& name, Sou
   buffer.tlength = uint32_t(pa_usec_to_bytes(kBufferUs, &sound));
   buffer.minreq = uint32_t(pa_usec_to_bytes(kTopUpUs, &sound));
   const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_AUTO_TIMING_UPDATE);
-  if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
-    const QString reason = pulseError(context_, "the sound server refuses the stream");
-    dropStream();
-    return reason;
-  }
-  const bool settled = waitFor(
-      [this] {
-        const pa_stream_state_t state = pa_stream_get_state(stream_);
-        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-      },
-      timeoutMs);
-  if (!settled || pa_stream_get_state(stream_) != PA_STREAM_READY) {
-    const QString reason = settled ? pulseError(context_, "the sound server refuses the stream")
-                                   : QStringLiteral("the sound server does not answer");
-    dropStream();
-    return reason;
-  }
-  return {};
+  if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) lose(true);
 }
 
 void PulsePlayback::dropStream() {
@@ -211,14 +254,24 @@ void PulsePlayback::dropStream() {
     pa_operation_unref(drain_);
     drain_ = nullptr;
   }
-  if (!stream_) return;
-  pa_stream_set_state_callback(stream_, nullptr, nullptr);
-  pa_stream_set_write_callback(stream_, nullptr, nullptr);
-  pa_stream_disconnect(stream_);
-  pa_stream_unref(stream_);
-  stream_ = nullptr;
+  wanted_ = false;
+  if (stream_) {
+    pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    if (pa_stream_get_state(stream_) == PA_STREAM_CREATING &&
+        pa_context_get_state(context_) == PA_CONTEXT_READY) {
+      // Not yet answered, so it cannot be disconnected: once the server has
+      // made it, it is dropped there (else it would stand there paused).
+      pa_stream_set_state_callback(stream_, &PulsePlayback::onAbandonedState, this);
+    } else {
+      pa_stream_set_state_callback(stream_, nullptr, nullptr);
+      pa_stream_disconnect(stream_);
+      pa_stream_unref(stream_);
+    }
+    stream_ = nullptr;
+  }
   source_ = nullptr;
-  finished_ = nullptr;
+  events_ = {};
+  heardUs_.reset();
 }
 
 void PulsePlayback::stop() {
@@ -227,18 +280,28 @@ void PulsePlayback::stop() {
   dropStream();
 }
 
+void PulsePlayback::applyPaused() {
+  if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+  if (pa_operation* o = pa_stream_cork(stream_, paused_ ? 1 : 0, nullptr, nullptr)) pa_operation_unref(o);
+  pa_gettimeofday(&playingChanged_);  // what the server said before is out of date
+}
+
 void PulsePlayback::setPaused(bool paused) {
   if (!loop_) return;
   Lock lock(*this);
-  if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
-  if (pa_operation* o = pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr)) pa_operation_unref(o);
-  pa_gettimeofday(&playingChanged_);  // what the server said before is out of date
+  if (paused == paused_) return;
+  paused_ = paused;
+  applyPaused();
 }
 
 std::optional<uint64_t> PulsePlayback::heardUs() const {
   if (!loop_) return std::nullopt;
   Lock lock(*this);
-  if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return std::nullopt;
+  return estimateHeardUs();
+}
+
+std::optional<uint64_t> PulsePlayback::estimateHeardUs() const {
+  if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return heardUs_;
   // libpulse's own interpolation runs from the uncork even while the server
   // has not started the stream (a sink with sound queued ahead starts it
   // late) and then stands until what is heard catches up. The server's read

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,12 @@
 #include "platform/platform_log.h"
 
 namespace {
+// How long the socket to the server may take to open; the server's answer
+// is never waited for.
+constexpr int kSocketWaitMs = 250;
+// How soon a lost stream is asked for again while the server is away.
+constexpr int kRetryMs = 250;
+
 QuorinError notOpen() { return QuorinError(QStringLiteral("No medium is open")); }
 
 QuorinError refused(const QString& fileName, const QString& why) {
@@ -87,7 +94,10 @@ void SoundFileMediaDevice::open(const QString& fileName) {
     sf_close(file);
     throw refused(fileName, QStringLiteral("no length"));
   }
-  const QString failure = pulse_.connect(options_.openTimeoutMs);
+  // No server to be reached at all (none runs): libmpv may have an output
+  // of its own. A server that does not answer is waited for, off this thread.
+  QString failure = pulse_.beginConnecting();
+  if (failure.isEmpty() && !pulse_.reachable(kSocketWaitMs)) failure = QStringLiteral("the sound server cannot be reached");
   if (!failure.isEmpty()) {
     sf_close(file);
     throw refused(fileName, failure);
@@ -103,6 +113,7 @@ void SoundFileMediaDevice::open(const QString& fileName) {
   lengthMs_ = std::llround(double(frames_) * 1000.0 / rate_);
   base_ = 0;
   ended_ = false;
+  streamed_ = false;
   held_.reset();
   mode_ = Mode::Stopped;
   if (!startStream()) {
@@ -110,6 +121,12 @@ void SoundFileMediaDevice::open(const QString& fileName) {
     close();
     throw refused(fileName, why);
   }
+  const uint64_t opening = ++opening_;
+  QTimer::singleShot(options_.openTimeoutMs, this, [this, opening] {
+    if (opening == opening_ && mode_ != Mode::Closed && !streamed_)
+      fail(QStringLiteral("the sound server does not answer"));
+  });
+  announce(State::Stopped);
 }
 
 bool SoundFileMediaDevice::startStream() {
@@ -119,18 +136,68 @@ bool SoundFileMediaDevice::startStream() {
     generation = ++generation_;
     playedOut_ = false;
   }
+  // Told on libpulse's thread: the GUI thread hears of it through its queue.
+  PulsePlayback::Events events;
+  events.ready = [this, generation] {
+    QMetaObject::invokeMethod(this, [this, generation] { streamReady(generation); }, Qt::QueuedConnection);
+  };
+  events.finished = [this, generation] {
+    if (generation != generation_) return;
+    playedOut_ = true;
+    QMetaObject::invokeMethod(this, [this, generation] { streamFinished(generation); }, Qt::QueuedConnection);
+  };
+  events.lost = [this, generation](bool refused, uint64_t heardUs) {
+    QMetaObject::invokeMethod(
+        this, [this, generation, refused, heardUs] { streamLost(generation, refused, heardUs); },
+        Qt::QueuedConnection);
+  };
   const QString failure = pulse_.start(
       rate_, channels_, fileName_.toUtf8(), [this](void* data, size_t bytes) { return readSound(data, bytes); },
-      [this, generation] {
-        // On libpulse's thread: the GUI thread hears of it through its queue.
-        if (generation != generation_) return;
-        playedOut_ = true;
-        QMetaObject::invokeMethod(this, [this, generation] { streamFinished(generation); }, Qt::QueuedConnection);
-      },
-      options_.openTimeoutMs);
-  if (failure.isEmpty()) return true;
-  qCInfo(lcMedia) << "the sound stream of" << fileName_ << "failed:" << failure;
-  return false;
+      std::move(events));
+  if (!failure.isEmpty()) {
+    qCInfo(lcMedia) << "the sound stream of" << fileName_ << "failed:" << failure;
+    return false;
+  }
+  pulse_.setPaused(mode_ != Mode::Playing);
+  return true;
+}
+
+void SoundFileMediaDevice::streamReady(uint64_t generation) {
+  if (generation != generation_ || mode_ == Mode::Closed) return;
+  streamed_ = true;
+}
+
+void SoundFileMediaDevice::streamLost(uint64_t generation, bool refused, uint64_t heardUs) {
+  if (generation != generation_ || mode_ == Mode::Closed) return;
+  if (refused && !streamed_) {
+    fail(QStringLiteral("the sound server refuses its stream"));
+    return;
+  }
+  // A lost stream is no end: the medium stands where it was heard to, and
+  // goes on from there with the next stream.
+  int64_t here = held_.value_or(base_);
+  if (mode_ == Mode::Playing && !held_)
+    here = std::clamp<int64_t>(base_ + int64_t(heardUs / 1000), 0, std::max<int64_t>(0, lengthMs_ - 1));
+  qCInfo(lcMedia) << "the sound stream of" << fileName_ << "was lost at" << here << "ms; waiting for the sound server";
+  {
+    PulsePlayback::Lock lock(pulse_);
+    const auto frame = std::min<sf_count_t>(std::llround(double(here) * rate_ / 1000.0), frames_);
+    if (sf_seek(file_, frame, SEEK_SET) < 0) qCInfo(lcMedia) << "seeking in" << fileName_ << "failed";
+  }
+  base_ = here;
+  held_ = here;
+  QTimer::singleShot(kRetryMs, this, [this, generation] { retryStream(generation); });
+}
+
+void SoundFileMediaDevice::retryStream(uint64_t generation) {
+  if (generation != generation_ || mode_ == Mode::Closed) return;
+  if (!startStream()) QTimer::singleShot(kRetryMs, this, [this, generation = generation_] { retryStream(generation); });
+}
+
+void SoundFileMediaDevice::fail(const QString& why) {
+  qCInfo(lcMedia) << "the sound device cannot play" << fileName_ << "-" << why;
+  closeFile();
+  announce(State::Failed);
 }
 
 size_t SoundFileMediaDevice::readSound(void* data, size_t bytes) {
@@ -228,6 +295,11 @@ void SoundFileMediaDevice::pauseToggle() {
 
 void SoundFileMediaDevice::close() {
   if (mode_ == Mode::Closed) return;
+  closeFile();
+  announce(State::Stopped);
+}
+
+void SoundFileMediaDevice::closeFile() {
   pulse_.stop();
   {
     PulsePlayback::Lock lock(pulse_);
@@ -238,5 +310,4 @@ void SoundFileMediaDevice::close() {
   mode_ = Mode::Closed;
   held_.reset();
   ended_ = false;
-  announce(State::Stopped);
 }

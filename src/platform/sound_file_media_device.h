@@ -5,6 +5,10 @@
 // libmpv. Position and end follow what is heard: the position from the
 // stream's own clock, the end once the server has played the last sound.
 // A file it cannot play is refused on open; the caller hands it to libmpv.
+// Nothing waits for the sound server: open returns once the file is read and
+// the stream asked for; a stream the server has not taken within the open's
+// time-out fails the medium (State::Failed). While the server is away the
+// position stands, and the medium goes on from there once it is back.
 
 #include <QObject>
 #include <QString>
@@ -48,6 +52,11 @@ class SoundFileMediaDevice : public QObject, public MediaDevice {
   void requireOpen() const;
   bool startStream();  // a paused stream from the file's current place; false when refused
   void streamFinished(uint64_t generation);
+  void streamReady(uint64_t generation);
+  void streamLost(uint64_t generation, bool refused, uint64_t heardUs);
+  void retryStream(uint64_t generation);
+  void fail(const QString& why);
+  void closeFile();
   size_t readSound(void* data, size_t bytes);
   int64_t heardPosition() const;
   bool atEnd() const;
@@ -66,6 +75,8 @@ class SoundFileMediaDevice : public QObject, public MediaDevice {
   // Written on libpulse's thread with its lock held: the stream played out.
   bool playedOut_ = false;
   bool ended_ = false;  // at the very end, by playing or a seek there
+  bool streamed_ = false;  // a stream of this medium has been taken by the server
+  uint64_t opening_ = 0;   // counts opens: a time-out of an earlier one does nothing
   // Stands while paused after a seek or a pause, and after the resume until
   // the heard position has caught up with it.
   mutable std::optional<int64_t> held_;

@@ -21,7 +21,15 @@ PlaybackController::PlaybackController(MediaDevice& device, FilePresence& files,
     : QObject(parent), device_(device), files_(files), sleeper_(sleeper), playlist_(&noPlaylist) {
   timer_.setObjectName(QStringLiteral("Timer1"));
   timer_.setInterval(50);
-  device_.setStateListener([this](MediaDevice::State state) { emit mediaStateChanged(state); });
+  device_.setStateListener([this](MediaDevice::State state) {
+    // An open the device could not finish after it returned ends as a failed
+    // open does: nothing runs on and the list stays where it is.
+    if (state == MediaDevice::State::Failed) {
+      timer_.stop();
+      setBar(0, barMaximum_);
+    }
+    emit mediaStateChanged(state);
+  });
 }
 
 PlaybackController::~PlaybackController() {

@@ -19,6 +19,7 @@
 #include "app/main_window.h"
 #include "app/quorin_app.h"
 #include "platform/alsa_mixer.h"
+#include "support/own_sound_server.h"
 #include "support/run_tool.h"
 #include "support/sink_recording.h"
 #include "support/test_bed.h"
@@ -188,35 +189,6 @@ TEST_F(AlsaMixerOnPulse, TheVolumeBarFollowsTheServerAndSetsIt) {
   EXPECT_FALSE(sinkMuted());
   EXPECT_TRUE(bed.dialogs.allShown());
 }
-
-// A sound server of the test's own, of the kind the run uses
-// (scripts/test-sound-server), which the test ends and starts again on the
-// same socket as a user's restart does. Its sink is quorin_test.
-class OwnSoundServer {
- public:
-  ~OwnSoundServer() { stop(); }
-
-  bool start() {
-    QFile::remove(folder_.filePath(QStringLiteral("ready")));
-    script_.setProcessChannelMode(QProcess::ForwardedChannels);
-    script_.start(QStringLiteral(QUORIN_TEST_DIR "/../scripts/test-sound-server"), {folder_.path()});
-    if (!script_.waitForStarted(10000)) return false;
-    return QTest::qWaitFor([&] { return QFile::exists(folder_.filePath(QStringLiteral("ready"))); }, kServerWaitMs);
-  }
-
-  void stop() {
-    if (script_.state() == QProcess::NotRunning) return;
-    script_.terminate();
-    if (!script_.waitForFinished(kServerWaitMs)) script_.kill();
-    script_.waitForFinished(5000);
-  }
-
-  QByteArray address() const { return "unix:" + QFile::encodeName(folder_.filePath(QStringLiteral("pulse.sock"))); }
-
- private:
-  QTemporaryDir folder_;
-  QProcess script_;
-};
 
 TEST(AlsaMixerServerRestart, TheBarIsOffWhileTheServerIsGoneAndFollowsItAgainOnceItIsBack) {
   if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) GTEST_SKIP() << "needs the test services' sound server";

@@ -66,6 +66,13 @@ void FakeMediaDevice::close() {
   announce(State::Stopped);
 }
 
+void FakeMediaDevice::failAfterOpen() {
+  calls.push_back(QStringLiteral("failed"));
+  mode = Mode::Closed;
+  openFile.clear();
+  announce(State::Failed);
+}
+
 void FakeMediaDevice::advance(int64_t ms) {
   if (mode != Mode::Playing) return;
   currentPosition = std::min(currentLength, currentPosition + ms);

@@ -35,6 +35,7 @@ class FakeMediaDevice : public MediaDevice {
   QSet<QString> failing;               // files whose open fails
   int64_t defaultLength = -1;          // length for unlisted files; -1: they fail
   void advance(int64_t ms);            // a playing medium moves on, stopping at its end
+  void failAfterOpen();                // the open medium could not be finished: closed, Failed told
 
   Mode mode = Mode::Closed;
   QString openFile;

@@ -9,6 +9,8 @@
 
 namespace main_window_buttons {
 constexpr int kPlay = 11;
+constexpr int kPause = 33;
+constexpr int kNext = 148;
 constexpr int kStepBack = 104;
 constexpr int kLoop = 173;
 

@@ -322,6 +322,24 @@ TEST_F(PlaybackTest, FailedOpenLeavesTheEntryTakenUpButSilent) {
   EXPECT_TRUE(f()->Playback.Timer1()->isActive());
 }
 
+TEST_F(PlaybackTest, AnOpenThatFailsAfterItReturnedEndsAsAFailedOpenAndTheListStays) {
+  playEntry(0);
+  bed.media.currentPosition = 3000;
+  tick();
+  QTest::mouseClick(f()->SpeedButton5, Qt::LeftButton);
+  ASSERT_EQ(opened().last(), path(1));
+  bed.media.failAfterOpen();
+
+  EXPECT_EQ(f()->Playback.PlayState(), PlayState::EntryTakenUp);
+  EXPECT_EQ(f()->Playback.CurrentIndex(), 1);
+  EXPECT_EQ(f()->Label1->text(), description(1));
+  EXPECT_FALSE(f()->Playback.Timer1()->isActive());
+  EXPECT_EQ(f()->TrackBar1->value(), 0);
+  EXPECT_EQ(selected(), std::vector<int>{1});
+  EXPECT_EQ(opened().last(), path(1));
+  EXPECT_TRUE(bed.dialogs.allShown());
+}
+
 TEST_F(PlaybackTest, IndexOutsideThePlaylistIsReportedAndNothingPlays) {
   playEntry(6);
   fill(4);  // the list was shortened: CurrentIndex lies beyond it
