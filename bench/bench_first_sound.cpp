@@ -1,5 +1,5 @@
-// First sound of the real program at the sink: `quorin song.mp3` from the
-// start (with the time to its window mapped), and a click on play from the
+// First sound of the real program at the sink: `quorin song.mp3` and
+// `quorin clip.mp4` from the start (with the time to its window mapped), and a click on play from the
 // click, once the program has settled with its list on the screen: with the
 // pointer arriving with the click, and arriving 300 ms before it, as a hand
 // does. Needs the test desktop and sound (scripts/with-test-services).
@@ -12,14 +12,10 @@
 #include "bench_support.h"
 #include "program_probe.h"
 #include "window_watch.h"
+#include "support/media_fixtures.h"
 #include "support/sink_recording.h"
 
 namespace {
-
-QString program() {
-  const QString chosen = qEnvironmentVariable("QUORIN_PROGRAM");
-  return chosen.isEmpty() ? QStringLiteral(QUORIN_BINARY) : chosen;
-}
 
 QString tone(const probe::Home& home) {
   const QString path = home.dir.filePath(QStringLiteral("tone.mp3"));
@@ -77,12 +73,11 @@ class HeardAt {
 
 double nowMs(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
 
-void BM_MediaArgumentToFirstSound(benchmark::State& state) {
-  probe::Home home;
+// `quorin file` from the start to its first sound, with the time to its window mapped.
+void argumentToFirstSound(benchmark::State& state, const probe::Home& home, const QString& file) {
   PrivateSink sink;
   QElapsedTimer clock;
   clock.start();
-  const QString song = tone(home);
   double windowMs = 0;
   for (auto _ : state) {
     HeardAt heard(clock);
@@ -92,7 +87,7 @@ void BM_MediaArgumentToFirstSound(benchmark::State& state) {
     probe::WindowWatch windows(clock);  // from before the start, so no map is missed
     heard.mark();
     const double started = nowMs(clock);
-    quorin.start(program(), {song});
+    quorin.start(bench::program(), {file});
     quorin.waitForStarted();
     const auto mapped = windows.waitViewable(quorin.processId(), {QStringLiteral("Mirtel Quorin")}, 20000);
     windowMs += mapped[0].value_or(nowMs(clock)) - started;
@@ -105,7 +100,20 @@ void BM_MediaArgumentToFirstSound(benchmark::State& state) {
   }
   state.counters["window_ms"] = benchmark::Counter(windowMs, benchmark::Counter::kAvgIterations);
 }
+
+void BM_MediaArgumentToFirstSound(benchmark::State& state) {
+  probe::Home home;
+  argumentToFirstSound(state, home, tone(home));
+}
 BENCHMARK(BM_MediaArgumentToFirstSound)->UseManualTime()->Iterations(5)->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly();
+
+// A video with sound needs libmpv, which loads on the way.
+void BM_VideoArgumentToFirstSound(benchmark::State& state) {
+  probe::Home home;
+  argumentToFirstSound(state, home, MediaFixtures::video(30.0, QStringLiteral("mp4")));
+}
+BENCHMARK(BM_VideoArgumentToFirstSound)->UseManualTime()->Iterations(5)->Repetitions(3)
     ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly();
 
 // range(0): milliseconds between the pointer reaching play and the click.
@@ -124,7 +132,7 @@ void BM_ClickPlayToFirstSound(benchmark::State& state) {
     if (!sink.loaded() || !heard.start(sink.name())) bench::fail("the sink records nothing");
     QProcess quorin;
     quorin.setProcessEnvironment(playingInto(home, sink));
-    quorin.start(program(), {list});
+    quorin.start(bench::program(), {list});
     quorin.waitForStarted();
     const qint64 pid = quorin.processId();
     QDeadlineTimer deadline(20000);

@@ -3,7 +3,8 @@
 // command line; then, once it has settled, its memory (RSS and anonymous, from
 // /proc) and whether the media libraries are loaded. The windows are seen by
 // the X server's map events. Needs an X display (run under
-// scripts/with-test-services).
+// scripts/with-test-services). QUORIN_PROGRAM names another build of the
+// program to measure beside this one.
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +33,7 @@ void BM_StartToShownMainWindow(benchmark::State& state) {
     QElapsedTimer clock;
     probe::WindowWatch windows(clock);  // from before the start, so no map is missed
     clock.start();
-    program.start(QStringLiteral(QUORIN_BINARY), arguments);
+    program.start(bench::program(), arguments);
     program.waitForStarted();
     const qint64 pid = program.processId();
     const auto mapped = windows.waitViewable(pid, {QStringLiteral("Mirtel Quorin"), listTitle}, 20000);

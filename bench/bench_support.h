@@ -84,6 +84,15 @@ class NoWait : public Sleeper {
 };
 
 // Entry i of a large music folder: its path and its description.
+#ifdef QUORIN_BINARY
+// The program a benchmark starts: this build's, or the one QUORIN_PROGRAM
+// names, to measure another build beside this one.
+inline QString program() {
+  const QString chosen = qEnvironmentVariable("QUORIN_PROGRAM");
+  return chosen.isEmpty() ? QStringLiteral(QUORIN_BINARY) : chosen;
+}
+#endif
+
 inline QString musicPath(int i) {
   return QStringLiteral("/home/user/Музыка/Artist %1/Album %2/%3 Track.mp3").arg(i % 997).arg(i % 31).arg(i);
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/memory_release.h"
 #include "platform/mpv_media_device.h"
 
 namespace {
@@ -116,4 +117,7 @@ BENCHMARK(BM_VideoSwitching)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::run(argc, argv, bench::Kind::Windows); }
+int main(int argc, char** argv) {
+  memory::capMallocArenas();  // as the program does
+  return bench::run(argc, argv, bench::Kind::Windows);
+}

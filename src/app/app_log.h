@@ -7,3 +7,4 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcStart)  // "quorin.start": the command-line start
 Q_DECLARE_LOGGING_CATEGORY(lcMpris)  // "quorin.mpris": the MPRIS service
+Q_DECLARE_LOGGING_CATEGORY(lcSession)  // "quorin.session": the session's end

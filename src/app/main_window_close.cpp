@@ -1,6 +1,8 @@
 // Closing the main window ends the program.
 #include <algorithm>
 
+#include "app/app_log.h"
+#include "app/close_settings.h"
 #include "app/main_window.h"
 #include "app/quorin_app.h"
 #include "platform/dialogs.h"
@@ -12,7 +14,6 @@
 
 bool TForm1::FormClose() {
   TForm2* playlist = app.Form2;
-  TForm5* options = app.Form5;
   ErrorReport& errors = app.services.errors;
 
   bool refused = false;
@@ -24,6 +25,25 @@ bool TForm1::FormClose() {
     refused = answer == MessageAnswer::Cancel;
   }
 
+  writeCloseSettings(app);
+  return !refused;
+}
+
+void runCloseStep(QuorinApp& app, bool showFailures, const std::function<void()>& fn) {
+  if (showFailures) {
+    app.services.errors.run(fn);
+    return;
+  }
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    qCWarning(lcSession) << "at the session's end:" << e.what();
+  }
+}
+
+void writeCloseSettings(QuorinApp& app, bool showFailures) {
+  TForm2* playlist = app.Form2;
+  TForm5* options = app.Form5;
   playlist->ListBox3.clear();
   SettingsRecord& record = app.settings;
   const QFont font = playlist->ListBox1->font();
@@ -35,9 +55,8 @@ bool TForm1::FormClose() {
 
   // Written whatever the answer was; a failure is reported and never keeps
   // the program from ending.
-  errors.run([options] {
+  runCloseStep(app, showFailures, [options] {
     if (options->keepStoredRecord) options->MergeRunIntoStoredRecord();
     options->WriteSettingsFile();
   });
-  return !refused;
 }

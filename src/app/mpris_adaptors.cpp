@@ -35,5 +35,6 @@ void MprisPlayerAdaptor::Seek(qlonglong Offset) { service_->requestSeek(Offset);
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position) {
   service_->requestSetPosition(TrackId.path(), Position);
 }
-// No URI scheme is offered (SupportedUriSchemes is empty), so there is nothing to open.
-void MprisPlayerAdaptor::OpenUri(const QString&) {}
+QString MprisPlayerAdaptor::loopStatus() const { return service_->state().loopStatus; }
+void MprisPlayerAdaptor::setLoopStatus(const QString& status) { service_->requestLoopStatus(status); }
+void MprisPlayerAdaptor::OpenUri(const QString& Uri) { service_->requestOpenUri(Uri); }

@@ -28,7 +28,7 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor {
   bool hasTrackList() const { return false; }
   QString identity() const;
   QString desktopEntry() const;
-  QStringList supportedUriSchemes() const { return {}; }
+  QStringList supportedUriSchemes() const { return {QStringLiteral("file")}; }
   QStringList supportedMimeTypes() const;
 
  public slots:
@@ -55,6 +55,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
   Q_PROPERTY(bool CanPause READ canPause)
   Q_PROPERTY(bool CanSeek READ canSeek)
   Q_PROPERTY(bool CanControl READ canControl)
+  Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
 
  public:
   explicit MprisPlayerAdaptor(MprisService* service);
@@ -72,6 +73,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
   bool canPause() const;
   bool canSeek() const;
   bool canControl() const { return true; }
+  QString loopStatus() const;
+  void setLoopStatus(const QString& status);
 
  public slots:
   void Next();

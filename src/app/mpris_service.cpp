@@ -3,9 +3,11 @@
 #include <QDBusMessage>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QUrl>
 #include <cmath>
 
 #include "app/app_log.h"
+#include "app/cover_cache.h"
 #include "app/main_window.h"
 #include "app/mixer_volume.h"
 #include "app/mpris_adaptors.h"
@@ -40,7 +42,28 @@ MprisService::~MprisService() {
   }
 }
 
-MprisState MprisService::state() const { return mpris::readState(app_); }
+MprisState MprisService::state() const {
+  MprisState s = mpris::readState(app_);
+  addTags(s.track);
+  return s;
+}
+
+void MprisService::addTags(MprisTrack& track) const {
+  if (track.kind == MprisTrack::Kind::None || track.path.isEmpty()) return;
+  const QString path = QFileInfo(track.path).absoluteFilePath();
+  if (path != taggedPath_) {
+    taggedPath_ = path;
+    tags_ = readMediaTags(path);
+    artUrl_ = cover_cache::urlFor(tags_);
+  }
+  // A description of blanks (what bulk additions get) tells nothing.
+  if (track.kind == MprisTrack::Kind::Argument || track.title.trimmed().isEmpty())
+    track.title = !tags_.title.isEmpty() ? tags_.title : QFileInfo(track.path).fileName();
+  track.artist = tags_.artist;
+  track.album = tags_.album;
+  if (track.lengthMs < 0) track.lengthMs = tags_.lengthMs;
+  track.artUrl = artUrl_;
+}
 
 qlonglong MprisService::positionUs() const {
   const PlaybackController& playback = app_.playback();
@@ -155,6 +178,32 @@ void MprisService::requestVolume(double volume) {
       });
 }
 
+void MprisService::requestLoopStatus(const QString& status) {
+  app_.outside.post(this, [this, status] {
+    PlaybackController& playback = app_.playback();
+    app_.services.errors.run([&] {
+      if (status == QLatin1String("Playlist")) {
+        playback.setSingleMode(false);
+        playback.setLoopMode(true);
+      } else if (status == QLatin1String("None")) {
+        playback.setLoopMode(false);
+      }
+      // "Track": the player repeats no single medium.
+    });
+    compareNow();
+  });
+}
+
+void MprisService::requestOpenUri(const QString& uri) {
+  const QUrl url(uri);
+  if (!url.isLocalFile()) return;
+  const QString path = url.toLocalFile();
+  app_.outside.post(this, [this, path] {
+    app_.services.errors.run([&] { app_.Form1->OpenHandedOverFile(path); });
+    compareNow();
+  });
+}
+
 void MprisService::followPlayer() {
   PlaybackController& playback = app_.playback();
   TForm2& f2 = *app_.Form2;
@@ -165,6 +214,7 @@ void MprisService::followPlayer() {
   connect(&playback, &PlaybackController::mediaStateChanged, this, compare);
   connect(&app_.volume(), &VolumeControl::levelChanged, this, compare);
   connect(&playback, &PlaybackController::loopModeChanged, this, compare);
+  connect(&playback, &PlaybackController::singleModeChanged, this, compare);
   connect(&playback, &PlaybackController::positionJumped, this, [this](qint64 positionMs) {
     emit player_->Seeked(positionMs * 1000);
     scheduleCompare();

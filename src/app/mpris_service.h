@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/mpris_state.h"
+#include "platform/media_tags.h"
 
 class QuorinApp;
 class MprisPlayerAdaptor;
@@ -41,6 +42,10 @@ class MprisService : public QObject {
   void requestSeek(qlonglong offsetUs);
   void requestSetPosition(const QString& trackId, qlonglong positionUs);
   void requestVolume(double volume);
+  void requestLoopStatus(const QString& status);
+  // A file:// URI is taken as a file handed over by another start: a media
+  // file plays at once, a playlist is opened. Other schemes are ignored.
+  void requestOpenUri(const QString& uri);
 
   MprisState state() const;
   qlonglong positionUs() const;
@@ -51,6 +56,9 @@ class MprisService : public QObject {
   void followPlayer();
   void scheduleCompare();
   void compareNow();
+  // The tags of the track's file: its title where the description is blank,
+  // artist, album, a length while none is known, the cover.
+  void addTags(MprisTrack& track) const;
 
   QuorinApp& app_;
   QDBusConnection bus_;
@@ -58,6 +66,10 @@ class MprisService : public QObject {
   bool registered_ = false;
   MprisState published_;
   QTimer compareTimer_;
+  // The tags of the file last described, read once per file.
+  mutable QString taggedPath_;
+  mutable MediaTags tags_;
+  mutable QString artUrl_;
 };
 
 // The service on the session bus, or null when there is no session bus.

@@ -94,12 +94,19 @@ QVariantMap metadata(const MprisTrack& track) {
   map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId(track))));
   if (track.kind == MprisTrack::Kind::None) return map;
   map.insert(QStringLiteral("xesam:title"), track.title);
+  if (!track.artist.isEmpty()) map.insert(QStringLiteral("xesam:artist"), QStringList{track.artist});
+  if (!track.album.isEmpty()) map.insert(QStringLiteral("xesam:album"), track.album);
+  if (!track.artUrl.isEmpty()) map.insert(QStringLiteral("mpris:artUrl"), track.artUrl);
   if (!track.path.isEmpty()) {
     const QUrl url = QUrl::fromLocalFile(QFileInfo(track.path).absoluteFilePath());
     map.insert(QStringLiteral("xesam:url"), url.toString(QUrl::FullyEncoded));
   }
   if (track.lengthMs >= 0) map.insert(QStringLiteral("mpris:length"), qlonglong(track.lengthMs) * 1000);
   return map;
+}
+
+QString loopStatus(bool loopMode, bool singleMode) {
+  return loopMode && !singleMode ? QStringLiteral("Playlist") : QStringLiteral("None");
 }
 
 double volumeOfBar(int position) {
@@ -128,7 +135,8 @@ MprisState readState(const QuorinApp& app) {
   // a command takes up an entry.
   if (taken && playback.inPlay() == PlaybackController::InPlay::Argument) {
     s.track.kind = MprisTrack::Kind::Argument;
-    s.track.path = app.firstArgument();
+    // The file in play: the command line's, or one handed over since.
+    s.track.path = playback.argumentInPlay();
     s.track.title = s.track.path;
   } else {
     // Taken up: the entry in play. Idle: the entry that play would start.
@@ -147,6 +155,7 @@ MprisState readState(const QuorinApp& app) {
   s.canGoPrevious = current > 0 && current < count;
   s.canPause = s.status != MprisStatus::Stopped || s.canPlay;
   s.canSeek = mediumInPlay(app);
+  s.loopStatus = loopStatus(loop, playback.singleMode());
   return s;
 }
 
@@ -161,6 +170,7 @@ QVariantMap changedProperties(const MprisState& before, const MprisState& after)
   if (before.canPlay != after.canPlay) changed.insert(QStringLiteral("CanPlay"), after.canPlay);
   if (before.canPause != after.canPause) changed.insert(QStringLiteral("CanPause"), after.canPause);
   if (before.canSeek != after.canSeek) changed.insert(QStringLiteral("CanSeek"), after.canSeek);
+  if (before.loopStatus != after.loopStatus) changed.insert(QStringLiteral("LoopStatus"), after.loopStatus);
   return changed;
 }
 

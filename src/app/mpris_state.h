@@ -18,7 +18,11 @@ struct MprisTrack {
   int index = -1;        // the playlist entry, for Kind::Entry
   QString path;          // as written in the list or on the command line
   QString title;         // the entry's description, or the argument
-  int64_t lengthMs = -1;  // known only while the medium is open
+  int64_t lengthMs = -1;  // known only while the medium is open, or from the tags
+  // From the file's tags (MprisService adds them).
+  QString artist;
+  QString album;
+  QString artUrl;         // a cached copy of the cover picture
 
   bool operator==(const MprisTrack&) const = default;
 };
@@ -34,6 +38,7 @@ struct MprisState {
   bool canPlay = false;
   bool canPause = false;
   bool canSeek = false;
+  QString loopStatus = QStringLiteral("None");  // "Playlist" while the list loops
 
   bool operator==(const MprisState&) const = default;
 };
@@ -45,6 +50,9 @@ QString noTrackId();
 QString trackId(const MprisTrack& track);
 QString statusName(MprisStatus status);
 QVariantMap metadata(const MprisTrack& track);
+// "Playlist" when loop mode is on and single mode off (the list goes round),
+// else "None"; the player has no repeat of one track.
+QString loopStatus(bool loopMode, bool singleMode);
 
 // The bar's level as 0..1, and the bar position that gives a level.
 double volumeOfBar(int position);

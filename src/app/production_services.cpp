@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "platform/audio_mixer_factory.h"
 #include "platform/error_guard.h"
@@ -16,6 +17,7 @@
 #include "platform/qt_tray_icon.h"
 #include "platform/sleeper.h"
 #include "platform/url_opener.h"
+#include "playlist/recovery_copy.h"
 
 namespace {
 MediaDeviceOptions mediaOptions(std::shared_ptr<VideoOutputMemory> videoOutputs) {
@@ -30,6 +32,8 @@ struct ProductionServices::Parts {
   ErrorReport errors{dialogs};
   std::shared_ptr<VideoOutputMemory> videoOutputs = std::make_shared<VideoOutputMemory>();
   std::unique_ptr<SwitchingMediaDevice> media = createMediaDevice(mediaOptions(videoOutputs));
+  // After the device: its end waits for a load still running, before the device goes.
+  LibraryPreload mpvLoad{mpvLibrary()};
   std::unique_ptr<AudioMixer> mixer = createAudioMixer();
   LstatFilePresence files;
   ThreadSleeper sleeper;
@@ -43,12 +47,17 @@ ProductionServices::ProductionServices() : parts_(std::make_unique<Parts>()) {
   services_ = std::make_unique<Services>(Services{
       parts_->dialogs, parts_->errors, *parts_->media, *parts_->mixer, parts_->files, parts_->files, parts_->sleeper,
       parts_->trayIcons, parts_->urls, &parts_->instance, &parts_->association, settingsFolderPath(),
-      QCoreApplication::applicationFilePath(),
+      QCoreApplication::applicationFilePath(), recovery_copy::defaultFolder(),
       // The device the file needs gets ready while the user reaches for play;
-      // only a file for libmpv loads it (on a worker thread, then prepares it).
-      [media = parts_->media.get()](const QString& file) {
+      // only a file for libmpv loads it, on a worker thread, then prepares it.
+      // Its one dlopen holds the loader's lock throughout, which the windows
+      // being made would wait for: it begins once the event loop runs, with
+      // the first window shown.
+      [media = parts_->media.get(), &mpvLoad = parts_->mpvLoad](const QString& file) {
         if (media->kindFor(file) == SwitchingMediaDevice::Kind::General)
-          preloadMediaLibraries([media, file] { media->prepareFor(file); });
+          QTimer::singleShot(0, QCoreApplication::instance(), [media, file, &mpvLoad] {
+            mpvLoad.start([media, file] { media->prepareFor(file); });
+          });
         else
           media->prepareFor(file);
       }});

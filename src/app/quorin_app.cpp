@@ -8,11 +8,17 @@
 #include "app/main_window.h"
 #include "app/media_warm_up.h"
 #include "app/mixer_volume.h"
+#include "app/session_end.h"
+#include "app/window_accessible.h"
 #include "platform/error_guard.h"
 #include "playback/playback_controller.h"
 #include "playlist/entry_dialog.h"
+#include "playlist/playing_mark.h"
 #include "playlist/playlist_window.h"
+#include "playlist/recovery_copy.h"
+#include "settings/language_tables.h"
 #include "settings/options_dialog.h"
+#include "settings/qt_translations.h"
 
 namespace {
 // How long the start waits for the window system to put the main window on
@@ -66,6 +72,7 @@ QuorinApp::~QuorinApp() {
 }
 
 bool QuorinApp::createWindows() {
+  installWindowAccessible();
   form1_ = std::make_unique<TForm1>(*this);
   Form1 = form1_.get();
   creationOrder << QStringLiteral("TForm1");
@@ -79,6 +86,8 @@ bool QuorinApp::createWindows() {
   form5_ = std::make_unique<TForm5>(*this);
   Form5 = form5_.get();
   creationOrder << QStringLiteral("TForm5");
+  // The texts start in Russian, and Qt's own with them, until a language is applied.
+  qt_translations::follow(language::Russian);
 
   form3_ = std::make_unique<TForm3>(*this);
   Form3 = form3_.get();
@@ -90,6 +99,7 @@ bool QuorinApp::createWindows() {
   playback_->setPlaylist(Form2);
   QObject::connect(Form2, &TForm2::closedByUser, Form1, [this] { Form1->PlaylistShown = 0; });
   Form2->FormCreate();
+  markEntryInPlay(*Form2, *playback_);
 
   aboutBox_ = std::make_unique<TAboutBox>(*this);
   AboutBox = aboutBox_.get();
@@ -98,6 +108,13 @@ bool QuorinApp::createWindows() {
 
   if (services.prepareMedia && Form1->StartMode != StartMode::Media)
     prepareMediaWhenPlayIsLikely(*this, services.prepareMedia);
+  nameUnlabelledControls(*this);
+  // The buttons' hints are their only labels: shown over any window, active or not.
+  for (QWidget* window : std::initializer_list<QWidget*>{Form1, Form5, Form3, Form2, AboutBox})
+    window->setAttribute(Qt::WA_AlwaysShowToolTips);
+  // A list kept at the last session's end is offered once the start list is in.
+  if (recovery_copy::exists(services.recoveryFolder))
+    afterFirstShow([this] { session_end::offerRecoveryCopy(*this); });
   return true;
 }
 

@@ -32,6 +32,9 @@ struct Services {
   AssociationStore* association = nullptr;  // null: no association check
   QString settingsFolder;                   // holds "Mirtel Quorin.ini"
   QString programPath;                      // full path of the program file
+  // Where a changed list is kept when the session ends without a question
+  // (empty: nowhere, and no copy is offered at start).
+  QString recoveryFolder = {};
   // Called when playing becomes likely, with the file likely to play, so the
   // media device that file needs can get ready behind the windows (null:
   // nothing to prepare).

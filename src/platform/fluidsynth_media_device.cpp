@@ -23,8 +23,6 @@ constexpr qint64 kMaxMidiFileBytes = 4 * 1024 * 1024;
 // scale and one loud note at about -14 dBFS.
 constexpr double kSynthGain = 1.0;
 
-QuorinError notOpen() { return QuorinError(QStringLiteral("No medium is open")); }
-
 // FluidSynth reports its errors through a log; keep it off the terminal.
 void quietLog(int, const char*, void*) {}
 
@@ -152,10 +150,6 @@ void FluidSynthMediaDevice::rewindToStart() {
   }
 }
 
-void FluidSynthMediaDevice::requireOpen() const {
-  if (mode_ == Mode::Closed) throw notOpen();
-}
-
 int64_t FluidSynthMediaDevice::length() const {
   requireOpen();
   return file_->lengthMs();
@@ -208,15 +202,7 @@ void FluidSynthMediaDevice::seek(int64_t position) {
 }
 
 void FluidSynthMediaDevice::play() {
-  requireOpen();
-  if (atEnd()) {
-    if (!autoRewind_) {
-      mode_ = Mode::Stopped;
-      announce(State::Ended);
-      return;  // at the very end, play starts nothing
-    }
-    seek(0);
-  }
+  if (!readyToPlay()) return;
   if (mode_ == Mode::Playing) return;
   // Seek before play: while playing, FluidSynth refuses a seek into a file it
   // has not loaded yet, or while the seek of its own pause is pending.
@@ -238,18 +224,10 @@ void FluidSynthMediaDevice::play() {
   announce(State::Playing);
 }
 
-void FluidSynthMediaDevice::pauseToggle() {
-  requireOpen();
-  if (mode_ == Mode::Playing && !atEnd()) {
-    const int64_t here = position();
-    fluid_player_stop(player_);
-    fluid_synth_all_notes_off(synth_, -1);
-    if (seekTarget_) seekTarget_ = here;
-    mode_ = Mode::Paused;
-    announce(State::Paused);
-  } else if (mode_ == Mode::Paused) {
-    play();
-  }
+void FluidSynthMediaDevice::pauseAt(int64_t here) {
+  fluid_player_stop(player_);
+  fluid_synth_all_notes_off(synth_, -1);
+  if (seekTarget_) seekTarget_ = here;
 }
 
 void FluidSynthMediaDevice::close() {

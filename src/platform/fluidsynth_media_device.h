@@ -9,11 +9,11 @@
 
 #include <fluidsynth/types.h>
 
-#include "platform/media_device.h"
+#include "platform/media_device_base.h"
 #include "platform/midi_file.h"
 
 
-class FluidSynthMediaDevice : public MediaDevice {
+class FluidSynthMediaDevice : public MediaDeviceBase {
  public:
   struct Options {
     QString audioOutput;  // "null", "pulse", "alsa", another FluidSynth driver; empty: pulse, else alsa
@@ -23,27 +23,23 @@ class FluidSynthMediaDevice : public MediaDevice {
   ~FluidSynthMediaDevice() override;
 
   void open(const QString& fileName) override;
-  bool isOpen() const override { return mode_ != Mode::Closed; }
   int64_t length() const override;
   int64_t position() const override;
   void seek(int64_t position) override;
   void play() override;
-  void pauseToggle() override;
   void close() override;
-  void setAutoRewind(bool on) override { autoRewind_ = on; }
 
   // Where the installed soundfont is looked for, in order.
   static QString defaultSoundFont();
 
  private:
-  enum class Mode { Closed, Stopped, Playing, Paused };
   void ensureSynth();
   void startAudio();
   bool makePlayer(const QByteArray& smf);
   void rewindToStart();
-  bool atEnd() const;
+  bool atEnd() const override;
+  void pauseAt(int64_t here) override;
   bool seekPending() const;
-  void requireOpen() const;
 
   Options options_;
   fluid_settings_t* settings_ = nullptr;
@@ -51,11 +47,9 @@ class FluidSynthMediaDevice : public MediaDevice {
   fluid_audio_driver_t* driver_ = nullptr;
   fluid_player_t* player_ = nullptr;
   std::optional<MidiFile> file_;
-  Mode mode_ = Mode::Closed;
   mutable std::optional<int64_t> seekTarget_;  // ms; FluidSynth applies a seek only while playing
   int tickAtSeek_ = 0;
   int seekTick_ = 0;
   mutable bool ended_ = false;
   bool playerStarted_ = false;  // the player has played since it was made
-  bool autoRewind_ = true;
 };

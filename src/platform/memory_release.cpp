@@ -12,4 +12,10 @@ void releaseFreedMemory() {
   malloc_trim(0);
 #endif
 }
+
+void capMallocArenas() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 1);
+#endif
+}
 }  // namespace memory

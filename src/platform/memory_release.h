@@ -5,4 +5,11 @@
 
 namespace memory {
 void releaseFreedMemory();
+
+// One malloc arena for the whole process. libmpv starts fresh decoder and
+// output threads for every file, and glibc gives new threads arenas of their
+// own that keep what they freed: over hundreds of video switches that grew
+// the resident set by megabytes per hundred without any leak. Takes effect
+// only for threads started afterwards: called before any thread runs.
+void capMallocArenas();
 }  // namespace memory

@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <malloc.h>
 
 #include <sys/stat.h>
 
@@ -18,8 +17,6 @@
 #include "platform/video_output_choice.h"
 
 namespace {
-
-QuorinError notOpen() { return QuorinError(QStringLiteral("No medium is open")); }
 
 QString notMedia(const QString& fileName) {
   return QStringLiteral("The file %1 is not a medium that can be played").arg(fileName);
@@ -62,13 +59,6 @@ constexpr uint64_t kPreloadedHook = 2;
 // How long a playing medium may stand still at the end of its data before
 // it counts as run out.
 constexpr qint64 kStallMs = 2000;
-
-// libmpv starts fresh decoder and output threads for every file, and glibc
-// gives new threads malloc arenas of their own that keep what they freed: over
-// hundreds of video switches that grew the resident set by megabytes per
-// hundred without any leak. Capped before any thread runs (a cap set later
-// leaves the arenas that exist by then), so this runs at program load.
-[[maybe_unused]] const bool arenasCapped = mallopt(M_ARENA_MAX, 1) == 1;
 
 }  // namespace
 
@@ -380,10 +370,6 @@ void MpvMediaDevice::setPause(bool pause) {
   logFailure(mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &flag), "property", "pause");
 }
 
-void MpvMediaDevice::requireOpen() const {
-  if (mode_ == Mode::Closed) throw notOpen();
-}
-
 int64_t MpvMediaDevice::length() const {
   requireOpen();
   return lengthMs_;
@@ -452,34 +438,18 @@ void MpvMediaDevice::seek(int64_t position) {
 }
 
 void MpvMediaDevice::play() {
-  requireOpen();
-  if (atEnd()) {
-    if (!autoRewind_) {
-      mode_ = Mode::Stopped;
-      announce(State::Ended);
-      return;  // at the very end, play starts nothing
-    }
-    seek(0);
-  }
+  if (!readyToPlay()) return;
   setPause(false);
   mode_ = Mode::Playing;
   announce(State::Playing);
   stall_ = Stall{};
 }
 
-void MpvMediaDevice::pauseToggle() {
-  requireOpen();
-  if (mode_ == Mode::Playing && !atEnd()) {
-    // The audio output's delay moves mpv's clock a little after a pause: the
-    // position stands where the pause found it.
-    const int64_t here = position();
-    setPause(true);
-    if (!seekPending_) seekTarget_ = here;
-    mode_ = Mode::Paused;
-    announce(State::Paused);
-  } else if (mode_ == Mode::Paused) {
-    play();
-  }
+void MpvMediaDevice::pauseAt(int64_t here) {
+  setPause(true);
+  // The audio output's delay moves mpv's clock a little after a pause: the
+  // position stands where the pause found it.
+  if (!seekPending_) seekTarget_ = here;
 }
 
 void MpvMediaDevice::close() {

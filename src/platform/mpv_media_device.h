@@ -10,14 +10,14 @@
 #include <memory>
 #include <optional>
 
-#include "platform/media_device.h"
+#include "platform/media_device_base.h"
 #include "platform/video_output_memory.h"
 
 struct mpv_handle;
 struct mpv_event;
 class QWidget;
 
-class MpvMediaDevice : public QObject, public MediaDevice {
+class MpvMediaDevice : public QObject, public MediaDeviceBase {
   Q_OBJECT
  public:
   struct Options {
@@ -31,14 +31,11 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   ~MpvMediaDevice() override;
 
   void open(const QString& fileName) override;
-  bool isOpen() const override { return mode_ != Mode::Closed; }
   int64_t length() const override;
   int64_t position() const override;
   void seek(int64_t position) override;
   void play() override;
-  void pauseToggle() override;
   void close() override;
-  void setAutoRewind(bool on) override { autoRewind_ = on; }
   // Creates the core (paused and idle) with its threads and outputs chosen.
   void prepare() override;
 
@@ -46,7 +43,6 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   QWidget* videoWindow() const { return videoWindow_.get(); }
 
  private:
-  enum class Mode { Closed, Stopped, Playing, Paused };
   // What the events have told about the file being opened or played.
   struct Entry {
     int64_t id = -1;
@@ -71,8 +67,8 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   bool videoTrackSelected() const;
   std::optional<double> readDouble(const char* name) const;
   void setPause(bool pause);
-  void requireOpen() const;
-  bool atEnd() const;
+  bool atEnd() const override;
+  void pauseAt(int64_t here) override;
   bool stalledAtTheEndOfItsData(int64_t now) const;
 
   Options options_;
@@ -80,7 +76,6 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   std::unique_ptr<QWidget> videoWindow_;
   std::atomic<bool> drainQueued_{false};
   Entry entry_;
-  Mode mode_ = Mode::Closed;
   int64_t lengthMs_ = 0;
   bool eofReached_ = false;
   mutable bool ranOut_ = false;  // stood still at the end of its data
@@ -92,7 +87,6 @@ class MpvMediaDevice : public QObject, public MediaDevice {
   mutable Stall stall_;
   bool seekPending_ = false;
   mutable std::optional<int64_t> seekTarget_;  // stands while paused after a seek or a pause
-  bool autoRewind_ = true;
   bool audioWanted_ = false;
   bool videoOutputSettled_ = false;
   bool chooseVideoOutput_ = false;  // the first video picks the output

@@ -2,17 +2,21 @@
 // A shared library opened the first time one of its functions is called.
 // libmpv and FluidSynth pull in a few hundred libraries between them; loading
 // them at program start would hold up the first window, so the program calls
-// them through forwarding functions of ours that open the library on demand.
+// them through forwarding functions of ours that open the library on demand,
+// with one dlopen: the system's loader finds what it needs.
 
 #include <functional>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 class OnDemandLibrary {
  public:
   explicit OnDemandLibrary(const char* soname) : soname_(soname) {}
   // The function's address, or null when the library or the function is missing.
   void* symbol(const char* name);
-  // Opens the library now (from any thread); true when it is there.
+  // Opens the library now (from any thread); true when it is there. A thread
+  // that needs it while another opens it waits for that.
   bool load();
 
  private:
@@ -23,16 +27,30 @@ class OnDemandLibrary {
 
 OnDemandLibrary& mpvLibrary();
 OnDemandLibrary& fluidSynthLibrary();
-// Opens libmpv on a worker thread, so the first play finds it loaded; the
-// program calls it when playing becomes likely. `loaded` then runs on the
-// main thread, once, with it open. FluidSynth opens with the first MIDI file.
-void preloadMediaLibraries(std::function<void()> loaded = nullptr);
-// While on, the load pauses 50 us between two libraries: the windows are
-// being made beside it and need the loader now and then.
-void setMediaLoadYielding(bool on);
-// Stops a load still running at its next library and waits for it; the
-// program calls it as it ends.
-void stopMediaLibraryLoad();
+
+// Opens a library on a worker thread, so that the first call finds it loaded.
+// Its owner ends it before the program ends: no thread may open libraries
+// while the program ends, so the end waits for a load still running.
+class LibraryPreload {
+ public:
+  explicit LibraryPreload(OnDemandLibrary& library) : library_(library) {}
+  ~LibraryPreload();
+  LibraryPreload(const LibraryPreload&) = delete;
+  LibraryPreload& operator=(const LibraryPreload&) = delete;
+
+  // Starts the load once; `loaded` then runs on the main thread, once, with
+  // the library open (or found missing).
+  void start(std::function<void()> loaded = nullptr);
+
+ private:
+  void run();
+
+  OnDemandLibrary& library_;
+  std::mutex mutex_;
+  bool done_ = false;
+  std::vector<std::function<void()>> pending_;
+  std::thread thread_;
+};
 
 // Defines `name` with the library's own signature as a call through to the
 // library; `fallback` is returned when the library cannot be loaded.

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMessageBox>
 
 namespace {
@@ -18,6 +20,12 @@ QMessageBox::Icon toQtIcon(MessageIcon icon) {
 }
 
 FileDialogResult runFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
+  // The detail view's size and date columns are as wide as their longest
+  // texts ("25 байт" is wider than "25 bytes").
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    details->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    details->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+  }
   if (!request.folder.isEmpty()) dialog.setDirectory(request.folder);
   if (!request.filters.isEmpty()) dialog.setNameFilters(request.filters);
   if (!request.selectedFilter.isEmpty()) dialog.selectNameFilter(request.selectedFilter);

@@ -22,8 +22,6 @@ constexpr int kSocketWaitMs = 250;
 // How soon a lost stream is asked for again while the server is away.
 constexpr int kRetryMs = 250;
 
-QuorinError notOpen() { return QuorinError(QStringLiteral("No medium is open")); }
-
 QuorinError refused(const QString& fileName, const QString& why) {
   return QuorinError(QStringLiteral("The sound device cannot play %1: %2").arg(fileName, why));
 }
@@ -213,10 +211,6 @@ void SoundFileMediaDevice::streamFinished(uint64_t generation) {
   if (mode_ == Mode::Playing) announce(State::Ended);
 }
 
-void SoundFileMediaDevice::requireOpen() const {
-  if (mode_ == Mode::Closed) throw notOpen();
-}
-
 int64_t SoundFileMediaDevice::length() const {
   requireOpen();
   return lengthMs_;
@@ -265,32 +259,15 @@ void SoundFileMediaDevice::seek(int64_t position) {
 }
 
 void SoundFileMediaDevice::play() {
-  requireOpen();
-  if (atEnd()) {
-    if (!autoRewind_) {
-      mode_ = Mode::Stopped;
-      announce(State::Ended);
-      return;  // at the very end, play starts nothing
-    }
-    seek(0);
-  }
+  if (!readyToPlay()) return;
   pulse_.setPaused(false);
   mode_ = Mode::Playing;
   announce(State::Playing);
 }
 
-void SoundFileMediaDevice::pauseToggle() {
-  requireOpen();
-  if (mode_ == Mode::Playing && !atEnd()) {
-    // The position stands where the pause found it.
-    const int64_t here = position();
-    pulse_.setPaused(true);
-    held_ = here;
-    mode_ = Mode::Paused;
-    announce(State::Paused);
-  } else if (mode_ == Mode::Paused) {
-    play();
-  }
+void SoundFileMediaDevice::pauseAt(int64_t here) {
+  pulse_.setPaused(true);
+  held_ = here;  // the position stands where the pause found it
 }
 
 void SoundFileMediaDevice::close() {

@@ -16,12 +16,12 @@
 #include <memory>
 #include <optional>
 
-#include "platform/media_device.h"
+#include "platform/media_device_base.h"
 #include "platform/pulse_playback.h"
 
 struct sf_private_tag;
 
-class SoundFileMediaDevice : public QObject, public MediaDevice {
+class SoundFileMediaDevice : public QObject, public MediaDeviceBase {
   Q_OBJECT
  public:
   struct Options {
@@ -36,20 +36,15 @@ class SoundFileMediaDevice : public QObject, public MediaDevice {
   static bool holdsSoundAlone(const QString& fileName);
 
   void open(const QString& fileName) override;
-  bool isOpen() const override { return mode_ != Mode::Closed; }
   int64_t length() const override;
   int64_t position() const override;
   void seek(int64_t position) override;
   void play() override;
-  void pauseToggle() override;
   void close() override;
-  void setAutoRewind(bool on) override { autoRewind_ = on; }
   // Begins to connect to the sound server.
   void prepare() override;
 
  private:
-  enum class Mode { Closed, Stopped, Playing, Paused };
-  void requireOpen() const;
   bool startStream();  // a paused stream from the file's current place; false when refused
   void streamFinished(uint64_t generation);
   void streamReady(uint64_t generation);
@@ -59,7 +54,8 @@ class SoundFileMediaDevice : public QObject, public MediaDevice {
   void closeFile();
   size_t readSound(void* data, size_t bytes);
   int64_t heardPosition() const;
-  bool atEnd() const;
+  bool atEnd() const override;
+  void pauseAt(int64_t here) override;
 
   Options options_;
   PulsePlayback pulse_;
@@ -69,7 +65,6 @@ class SoundFileMediaDevice : public QObject, public MediaDevice {
   int channels_ = 0;
   int64_t frames_ = 0;
   int64_t lengthMs_ = 0;
-  Mode mode_ = Mode::Closed;
   int64_t base_ = 0;  // where the stream began in the medium
   uint64_t generation_ = 0;  // of the stream; what an older one tells is dropped
   // Written on libpulse's thread with its lock held: the stream played out.
@@ -80,5 +75,4 @@ class SoundFileMediaDevice : public QObject, public MediaDevice {
   // Stands while paused after a seek or a pause, and after the resume until
   // the heard position has caught up with it.
   mutable std::optional<int64_t> held_;
-  bool autoRewind_ = true;
 };

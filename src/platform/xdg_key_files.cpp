@@ -208,6 +208,8 @@ QStringList absoluteList(const char* variable, const QString& fallback) {
 
 QString dataHome() { return absoluteOr("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share")); }
 QString configHome() { return absoluteOr("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config")); }
+QString stateHome() { return absoluteOr("XDG_STATE_HOME", QDir::homePath() + QStringLiteral("/.local/state")); }
+QString cacheHome() { return absoluteOr("XDG_CACHE_HOME", QDir::homePath() + QStringLiteral("/.cache")); }
 QStringList dataDirs() {
   return QStringList{dataHome()} + absoluteList("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
 }

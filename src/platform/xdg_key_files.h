@@ -43,6 +43,8 @@ std::optional<GlobMatch> matchGlobs(const QString& globsText, bool weighted, con
 // The folders of the XDG base directories, most important first.
 QString dataHome();
 QString configHome();
+QString stateHome();
+QString cacheHome();
 QStringList dataDirs();    // dataHome() first, then $XDG_DATA_DIRS
 QStringList configDirs();  // configHome() first, then $XDG_CONFIG_DIRS
 }  // namespace xdg

@@ -202,6 +202,7 @@ void PlaybackController::PlayArgument(const QString& file) {
   startTicks_ = 0;
   emit trayPlayHintChanged(file);
   setPlayState(::PlayState::EntryTakenUp);
+  argumentInPlay_ = file;
   setInPlay(InPlay::Argument);
   device_.play();
 }

@@ -32,6 +32,8 @@ class PlaybackController : public QObject {
   ::PlayState PlayState() const { return playState_; }
   int CurrentIndex() const { return currentIndex_; }  // the entry in play or last played
   InPlay inPlay() const { return inPlay_; }
+  // The file PlayArgument took up last: the command line's or a handed-over one.
+  const QString& argumentInPlay() const { return argumentInPlay_; }
   uint8_t EndMargin() const { return endMargin_; }    // see Timer1Timer
   int StartTicks() const { return startTicks_; }
   const QTimer* Timer1() const { return &timer_; }    // 50 ms position and end-of-medium timer
@@ -109,6 +111,7 @@ class PlaybackController : public QObject {
   ::PlayState playState_ = ::PlayState::Idle;
   int currentIndex_ = 0;
   InPlay inPlay_ = InPlay::Nothing;
+  QString argumentInPlay_;
   uint8_t endMargin_ = 0;
   int startTicks_ = 0;
   bool loop_ = false;

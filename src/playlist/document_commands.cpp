@@ -1,4 +1,5 @@
 // Load, save, save as, new list and the two save prompts.
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -45,7 +46,10 @@ bool saveUnderNewName(TForm2& form, bool setTitle) {
   const QString written = withPlaylistExtension(chosen);
   // The dialog asked about the name as chosen; "rock.v2" is written as "rock.v2.qrl".
   if (written != chosen && QFileInfo::exists(written) &&
-      confirm(form, QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileNameOnly(written)),
+      // Qt's own question, so it comes in Qt's translation as the dialog's does.
+      confirm(form,
+              QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                  .arg(fileNameOnly(written)),
               MessageButtons::YesNo) != MessageAnswer::Yes)
     return false;
   form.PlaylistFileName = written;

@@ -1,6 +1,8 @@
 #include "playlist/list_box.h"
 
+#include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -26,6 +28,10 @@ ListBox::ListBox(PlaylistModel& model, int column, QItemSelectionModel& selectio
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setMouseTracking(true);
   viewport()->setCursor(Qt::PointingHandCursor);
+  // Files from a file manager; the list's own rows are not dragged.
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DropOnly);
+  setDropIndicatorShown(false);
 
   connect(&model_, &QAbstractItemModel::modelReset, this, [this] { caretToFirstLine(); });
   connect(&model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
@@ -151,4 +157,53 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
   emit keyDown(event->key(), event->modifiers());
   QListView::keyPressEvent(event);
   emit userSelectionChanged();
+}
+
+namespace {
+QStringList droppedLocalFiles(const QMimeData* data) {
+  QStringList paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  return paths;
+}
+}  // namespace
+
+void ListBox::dragEnterEvent(QDragEnterEvent* event) {
+  // Read while the drag enters: some sources (Qt's own over XDND when driven
+  // by synthetic input) no longer hand the data over at the drop itself.
+  dragged_ = droppedLocalFiles(event->mimeData());
+  if (dragged_.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void ListBox::dragMoveEvent(QDragMoveEvent* event) {
+  if (dragged_.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void ListBox::dragLeaveEvent(QDragLeaveEvent* event) {
+  dragged_.clear();
+  event->accept();
+}
+
+void ListBox::dropEvent(QDropEvent* event) {
+  QStringList paths = droppedLocalFiles(event->mimeData());
+  if (paths.isEmpty()) paths = dragged_;
+  dragged_.clear();
+  if (paths.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  emit filesDropped(paths);
 }

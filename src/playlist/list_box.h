@@ -50,6 +50,8 @@ class ListBox : public QListView {
   // A key went down, before the list's own handling.
   void keyDown(int key, Qt::KeyboardModifiers modifiers);
   void doubleClickedItem();
+  // Local files and folders were dropped on the list (from a file manager).
+  void filesDropped(const QStringList& paths);
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -59,6 +61,10 @@ class ListBox : public QListView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void checkIndex(int i) const;
@@ -69,4 +75,5 @@ class ListBox : public QListView {
   PlaylistModel& model_;
   const int column_;
   QPersistentModelIndex caret_;
+  QStringList dragged_;  // the local files of the drag over this list
 };

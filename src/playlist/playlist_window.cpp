@@ -160,6 +160,11 @@ void TForm2::bindControls() {
     app.services.errors.run([&] { ListBox2KeyDown(key, m); });
   });
 
+  for (ListBox* list : {ListBox1, ListBox2})
+    connect(list, &ListBox::filesDropped, this, [this](const QStringList& paths) {
+      app.services.errors.run([&] { DropFiles(paths); });
+    });
+
   connect(SpeedButton1, &QToolButton::clicked, this, e.slot([this] { SpeedButton1Click(); }));
   connect(SpeedButton2, &QToolButton::clicked, this, e.slot([this] { SpeedButton2Click(); }));
   connect(SpeedButton3, &QToolButton::clicked, this, e.slot([this] { SpeedButton3Click(); }));

@@ -88,6 +88,13 @@ class TForm2 : public QWidget, public PlaylistCursor {
   void SpeedButton3Click();  // save as
   void SpeedButton9Click();  // new list
   void SpeedButton12Click();  // WinAmp import (winamp_import.cpp)
+  void ImportWinampList(const QString& path);  // what the import does with the chosen file
+
+  // --- files dropped on either list (drop_commands.cpp) ---
+  // A lone .qrl or .m3u opens as the load or import command opens it; other
+  // files and folders' media files are appended as the entry dialog's
+  // several-file browse appends them.
+  void DropFiles(const QStringList& paths);
 
   // --- editing commands (editing_commands.cpp, entry_dialog.cpp) ---
   void SpeedButton4Click();  // insert

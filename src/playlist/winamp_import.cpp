@@ -15,7 +15,10 @@ void TForm2::SpeedButton12Click() {
   // The dialog keeps the starting folder the load command last gave it.
   const QString path = showPlaylistOpenDialog(*this);
   if (path.isEmpty()) return;
+  ImportWinampList(path);
+}
 
+void TForm2::ImportWinampList(const QString& path) {
   PlaylistEntries entries = winamp_list::read(readFileBytes(path));
   ListBox3.clear();
   setWindowTitle(QStringLiteral("Quorin - PlayList - ") + QFileInfo(path).fileName());

@@ -1,4 +1,5 @@
 #include "settings/language_tables.h"
+#include "settings/qt_translations.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -105,6 +106,7 @@ void setText(QWidget* widget, const QString& text) {
 void TForm5::ApplyLanguage() {
   const int language = languageChoice();
   if (language != language::Russian && language != language::English) return;
+  qt_translations::follow(language);
   TForm1* main = app.Form1;
   TForm2* playlist = app.Form2;
   using K = Target::Kind;

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QShowEvent>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/main_window.h"
@@ -40,11 +41,13 @@ TForm5::TForm5(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
 TForm5::~TForm5() = default;
 
 namespace {
-QGroupBox* makeGroup(QWidget* parent, const QString& title, const QStringList& items, QButtonGroup*& buttons) {
+QGroupBox* makeGroup(QWidget* parent, const QString& title, const QStringList& items, QButtonGroup*& buttons,
+                     Qt::Orientation orientation = Qt::Vertical) {
   auto* group = new QGroupBox(title, parent);
-  auto* layout = new QVBoxLayout(group);
+  QBoxLayout* layout = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(group))
+                                                   : static_cast<QBoxLayout*>(new QHBoxLayout(group));
   layout->setContentsMargins(6, 2, 6, 2);
-  layout->setSpacing(0);
+  layout->setSpacing(orientation == Qt::Vertical ? 0 : 6);
   buttons = new QButtonGroup(group);
   for (int i = 0; i < items.size(); ++i) {
     auto* radio = new QRadioButton(items[i], group);
@@ -85,8 +88,9 @@ void TForm5::buildControls() {
   CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
   CheckBox2->setGeometry(9, 27, 148, 17);
 
+  // Two rows of radios do not fit the group's height below its title: side by side.
   RadioGroup3 = makeGroup(this, QStringLiteral("Language/Язык"),
-                          {QStringLiteral("Русский"), QStringLiteral("English")}, RadioGroup3Buttons);
+                          {QStringLiteral("Русский"), QStringLiteral("English")}, RadioGroup3Buttons, Qt::Horizontal);
   RadioGroup3->setObjectName(QStringLiteral("RadioGroup3"));
   RadioGroup3->setGeometry(162, -1, 145, 49);
   RadioGroup1 = makeGroup(this, QStringLiteral("Размер экрана"),

@@ -35,7 +35,8 @@ TEST(ProgramStartE2E, HelpAndVersionPrintAndEnd) {
     const char* argument;
     const char* expected;
   };
-  for (const Case& c : {Case{"--help", "Usage: quorin [PLAYLIST.qrl | MEDIA-FILE]\n"},
+  for (const Case& c : {Case{"--help", "Usage: quorin [OPTION]... [--] [PLAYLIST.qrl | MEDIA-FILE]\n"},
+                        Case{"-h", "Usage: quorin [OPTION]... [--] [PLAYLIST.qrl | MEDIA-FILE]\n"},
                         Case{"--version", "quorin (Mirtel Quorin) 1.49\nLicense GPL-3.0-or-later: "}}) {
     SCOPED_TRACE(c.argument);
     ProgramUnderTest program;

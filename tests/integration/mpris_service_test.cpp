@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProcess>
@@ -11,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 #include "app/main_window.h"
@@ -446,3 +452,113 @@ TEST(MprisStart, WithoutASessionBusThereIsNoService) {
 }  // namespace
 
 #include "mpris_service_test.moc"
+
+namespace {
+
+// A tagged mp3 with a front cover, made from the fixtures' tone and picture.
+QString taggedMp3() {
+  const QString out = MediaFixtures::folder() + QStringLiteral("/tagged song.mp3");
+  if (QFileInfo::exists(out)) return out;
+  const ToolResult r = runTool(
+      QStringLiteral("ffmpeg"),
+      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
+       MediaFixtures::tone(3.0, 440, QStringLiteral("wav")), QStringLiteral("-i"), MediaFixtures::image(),
+       QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-map"), QStringLiteral("1:v"),
+       QStringLiteral("-c:v"), QStringLiteral("png"), QStringLiteral("-disposition:v"), QStringLiteral("attached_pic"),
+       QStringLiteral("-metadata:s:v"), QStringLiteral("comment=Cover (front)"), QStringLiteral("-id3v2_version"),
+       QStringLiteral("3"), QStringLiteral("-metadata"), QStringLiteral("title=Песня о ветре"),
+       QStringLiteral("-metadata"), QStringLiteral("artist=Ансамбль"), QStringLiteral("-metadata"),
+       QStringLiteral("album=Первый альбом"), out});
+  return r.exitCode == 0 ? out : QString();
+}
+
+const QStringList kTagFormat = {
+    QStringLiteral("metadata"), QStringLiteral("--format"),
+    QStringLiteral("{{xesam:title}}|{{xesam:artist}}|{{xesam:album}}|{{mpris:length}}|{{mpris:artUrl}}")};
+
+}  // namespace
+
+TEST_F(MprisServiceTest, TitleArtistAlbumLengthAndCoverComeFromTheTags) {
+  const QString tagged = taggedMp3();
+  ASSERT_FALSE(tagged.isEmpty()) << "ffmpeg could not make the tagged file";
+  const QString plain = MediaFixtures::tone(2.0, 440, QStringLiteral("wav"));
+  fillPlaylist(bed.form2(), {{tagged, QStringLiteral(" ")}, {plain, QStringLiteral(" ")},
+                             {tagged, QStringLiteral("My own words")}});
+
+  // A blank description: the tag's title; artist, album, length and cover from the tags.
+  selectInBothLists(bed.form2(), {0});
+  processPending();
+  const QStringList fields = ask(kTagFormat).split(QLatin1Char('|'));
+  ASSERT_EQ(fields.size(), 5) << fields.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(fields[0], QStringLiteral("Песня о ветре"));
+  EXPECT_EQ(fields[1], QStringLiteral("Ансамбль"));
+  EXPECT_EQ(fields[2], QStringLiteral("Первый альбом"));
+  EXPECT_NEAR(fields[3].toLongLong(), 3000000, 100000) << "the tags' length while nothing is open";
+  const QUrl art(fields[4]);
+  ASSERT_TRUE(art.isLocalFile()) << fields[4].toStdString();
+  EXPECT_TRUE(art.toLocalFile().startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/mirtel-quorin/")));
+  QFile cover(art.toLocalFile());
+  ASSERT_TRUE(cover.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(cover.readAll().startsWith("\x89PNG")) << "the embedded picture, as stored";
+  const QDateTime written = QFileInfo(cover).lastModified();
+
+  // No tags: the file's name.
+  selectInBothLists(bed.form2(), {1});
+  processPending();
+  EXPECT_EQ(ask(kTagFormat).section(QLatin1Char('|'), 0, 0), QFileInfo(plain).fileName());
+
+  // A description with text wins; the same cover is not written again.
+  selectInBothLists(bed.form2(), {2});
+  processPending();
+  const QStringList own = ask(kTagFormat).split(QLatin1Char('|'));
+  ASSERT_EQ(own.size(), 5);
+  EXPECT_EQ(own[0], QStringLiteral("My own words"));
+  EXPECT_EQ(own[1], QStringLiteral("Ансамбль"));
+  EXPECT_EQ(own[4], fields[4]);
+  EXPECT_EQ(QFileInfo(cover).lastModified(), written);
+  EXPECT_EQ(QDir(QFileInfo(cover).absolutePath()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(MprisServiceTest, LoopStatusFollowsTheLoopAndSingleModesAndSetsThem) {
+  EXPECT_EQ(ask({QStringLiteral("loop")}), QStringLiteral("None"));
+  f()->SpeedButton1->click();
+  processPending();
+  EXPECT_EQ(ask({QStringLiteral("loop")}), QStringLiteral("Playlist"));
+  f()->SpeedButton12->click();  // single mode: stops after each medium
+  processPending();
+  EXPECT_EQ(ask({QStringLiteral("loop")}), QStringLiteral("None"));
+
+  command({QStringLiteral("loop"), QStringLiteral("Playlist")});
+  EXPECT_TRUE(waitUntil([&] { return f()->SpeedButton1->isChecked() && !f()->SpeedButton12->isChecked(); }, kWaitMs));
+  command({QStringLiteral("loop"), QStringLiteral("None")});
+  EXPECT_TRUE(waitUntil([&] { return !f()->SpeedButton1->isChecked(); }, kWaitMs));
+  EXPECT_EQ(ask({QStringLiteral("loop")}), QStringLiteral("None"));
+}
+
+TEST_F(MprisServiceTest, OpenUriPlaysAFileUriAsAHandedOverMediaFileAndMetadataNamesIt) {
+  const ToolResult schemes =
+      tool(QStringLiteral("gdbus"),
+           {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), MprisService::serviceName(),
+            QStringLiteral("--object-path"), MprisService::objectPath(), QStringLiteral("--method"),
+            QStringLiteral("org.freedesktop.DBus.Properties.Get"), QStringLiteral("org.mpris.MediaPlayer2"),
+            QStringLiteral("SupportedUriSchemes")});
+  EXPECT_EQ(schemes.out, QStringLiteral("(<['file']>,)"));
+
+  const QString file = MediaFixtures::file(QStringLiteral("Открытый файл.wav"), "RIFF");
+  const QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+  const QStringList format = {QStringLiteral("metadata"), QStringLiteral("--format"),
+                              QStringLiteral("{{mpris:trackid}}|{{xesam:title}}|{{xesam:url}}")};
+  command({QStringLiteral("open"), uri});
+  const auto opened = [&] {
+    return std::find(bed.media.calls.begin(), bed.media.calls.end(), QStringLiteral("open ") + file) !=
+           bed.media.calls.end();
+  };
+  EXPECT_TRUE(waitUntil(opened, kWaitMs));
+  EXPECT_EQ(ask(format), QStringLiteral("'/org/mirtel/quorin/argument'|Открытый файл.wav|") + uri);
+  EXPECT_EQ(bed.form2()->entryCount(), 3) << "the list stays";
+
+  // Another scheme is not opened.
+  command({QStringLiteral("open"), QStringLiteral("https://example.org/a.mp3")});
+  processPending();
+  EXPECT_EQ(ask(format), QStringLiteral("'/org/mirtel/quorin/argument'|Открытый файл.wav|") + uri);
+}

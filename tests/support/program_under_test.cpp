@@ -9,13 +9,15 @@
 #include "support/run_tool.h"
 
 ProgramUnderTest::ProgramUnderTest() : env_(QProcessEnvironment::systemEnvironment()) {
-  for (const char* name : {"config", "data", "runtime"}) QDir().mkpath(home_.filePath(QString::fromLatin1(name)));
+  for (const char* name : {"config", "data", "runtime", "state", "cache"}) QDir().mkpath(home_.filePath(QString::fromLatin1(name)));
   QFile::setPermissions(home_.filePath(QStringLiteral("runtime")),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   env_.insert(QStringLiteral("HOME"), home_.path());
   env_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
   env_.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
   env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath(QStringLiteral("runtime")));
+  env_.insert(QStringLiteral("XDG_STATE_HOME"), home_.filePath(QStringLiteral("state")));
+  env_.insert(QStringLiteral("XDG_CACHE_HOME"), home_.filePath(QStringLiteral("cache")));
   env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }

@@ -22,6 +22,8 @@ class ProgramUnderTest {
   static bool isManaged(const QString& title);
 
   QString configFolder() const;  // $XDG_CONFIG_HOME
+  QString stateFolder() const { return home_.filePath(QStringLiteral("state")); }  // $XDG_STATE_HOME
+  QString cacheFolder() const { return home_.filePath(QStringLiteral("cache")); }  // $XDG_CACHE_HOME
   QString settingsFolder() const { return configFolder() + QStringLiteral("/mirtel-quorin"); }
   // An all-zero settings file, so a bare start asks nothing.
   void writeZeroSettingsFile() const;

@@ -100,6 +100,13 @@ void ScreenReader::selectRow(const QString& first, int row, bool selected) const
           .arg(row));
 }
 
+QStringList ScreenReader::roles() const {
+  return run(QStringLiteral(
+      "def walk(n):\n"
+      "    for c in n: print(c.getRoleName() + '|' + c.name)\n"
+      "    for c in n: walk(c)\n"));
+}
+
 void ScreenReader::press(const QStringList& names) const {
   QStringList quoted;
   for (const QString& name : names) quoted << pythonString(name);

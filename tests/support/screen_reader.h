@@ -26,6 +26,8 @@ class ScreenReader {
   // Selects (or unselects) a row of the list whose first item is named
   // first, through the list's table.
   void selectRow(const QString& first, int row, bool selected = true) const;
+  // Every node of the application as "role|name" (its windows first).
+  QStringList roles() const;
   // Presses the first push button named one of names, through its action.
   void press(const QStringList& names) const;
 

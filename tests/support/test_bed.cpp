@@ -11,11 +11,12 @@
 #include "playlist/playlist_window.h"
 
 namespace {
-const char* kXdgVariables[4] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"};
+const char* kXdgVariables[5] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME",
+                                "XDG_CACHE_HOME"};
 }
 
 TestBed::TestBed() {
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     savedEnv_[i] = qgetenv(kXdgVariables[i]);
     const QString folder = dir.filePath(QString::fromLatin1(kXdgVariables[i]).toLower());
     QDir().mkpath(folder);
@@ -26,14 +27,15 @@ TestBed::TestBed() {
   if (guarded) guarded->setErrorReport(&errors);
   services = std::make_unique<Services>(Services{dialogs, errors, media, mixer, files, settingsFiles, sleeper, trayIcons,
                                                  urls, nullptr, nullptr, dir.filePath(QStringLiteral("config")),
-                                                 dir.filePath(QStringLiteral("bin/quorin"))});
+                                                 dir.filePath(QStringLiteral("bin/quorin")),
+                                                 dir.filePath(QStringLiteral("state/mirtel-quorin"))});
 }
 
 TestBed::~TestBed() {
   app.reset();
   auto* guarded = dynamic_cast<GuardedApplication*>(QCoreApplication::instance());
   if (guarded) guarded->setErrorReport(nullptr);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     if (savedEnv_[i].isNull()) qunsetenv(kXdgVariables[i]);
     else qputenv(kXdgVariables[i], savedEnv_[i]);
   }

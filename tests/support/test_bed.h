@@ -50,7 +50,7 @@ class TestBed {
   TAboutBox* aboutBox() const { return app->AboutBox; }
 
  private:
-  QByteArray savedEnv_[4];
+  QByteArray savedEnv_[5];
 };
 
 // Fills the playlist with entries (path, description) and no selection.

@@ -445,7 +445,8 @@ TEST_F(PlaylistDocumentTest, AListIsSavedInTheEncodingItWasReadIn) {
 TEST_F(PlaylistDocumentTest, SaveAsAsksAboutTheFileReallyWritten) {
   fillChanged();
   const QString existing = bed.writeFile(QStringLiteral("rock.v2.qrl"), "/old//kept\r\n");
-  const QString question = QStringLiteral("rock.v2.qrl already exists.\nDo you want to replace it?");
+  // Qt's own question, in Qt's translation for the Russian interface.
+  const QString question = QStringLiteral("rock.v2.qrl уже существует.\nЗаменить его?");
   bed.dialogs.expectSave({bed.tempPath(QStringLiteral("rock.v2"))});
   bed.dialogs.expectMessage(question, A::No);
   form->SpeedButton3->click();

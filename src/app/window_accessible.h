@@ -1,0 +1,13 @@
+#pragma once
+// The player's windows show themselves to screen readers with their roles:
+// the main and playlist windows as windows (frames), the others as dialogs.
+// Plain QWidget windows would otherwise read as a "filler".
+
+void installWindowAccessible();
+
+class QuorinApp;
+
+// Names for the controls a screen reader would meet unnamed: the two lists
+// (by the entry dialog's labels for a path and a description), the position
+// bar, and the "..." buttons (by their hint or the label above them).
+void nameUnlabelledControls(QuorinApp& app);
