@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include "bench_support.h"
+#include "midi_tune.h"
 #include "program_probe.h"
 #include "window_watch.h"
 #include "support/media_fixtures.h"
@@ -73,11 +74,18 @@ class HeardAt {
 
 double nowMs(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
 
-// `quorin file` from the start to its first sound, with the time to its window mapped.
-void argumentToFirstSound(benchmark::State& state, const probe::Home& home, const QString& file) {
+QString midi(const probe::Home& home) {
+  const QString path = home.dir.filePath(QStringLiteral("tune30s.mid"));
+  return QFile::exists(path) ? path : bench::writeMidiTune(path);
+}
+
+// The program, or with `peer` another command line, started on `song`.
+void argumentToFirstSound(benchmark::State& state, QString (*make)(const probe::Home&), const QStringList& peer) {
+  probe::Home home;
   PrivateSink sink;
   QElapsedTimer clock;
   clock.start();
+  const QString song = make(home);
   double windowMs = 0;
   for (auto _ : state) {
     HeardAt heard(clock);
@@ -87,10 +95,15 @@ void argumentToFirstSound(benchmark::State& state, const probe::Home& home, cons
     probe::WindowWatch windows(clock);  // from before the start, so no map is missed
     heard.mark();
     const double started = nowMs(clock);
-    quorin.start(bench::program(), {file});
-    quorin.waitForStarted();
-    const auto mapped = windows.waitViewable(quorin.processId(), {QStringLiteral("Mirtel Quorin")}, 20000);
-    windowMs += mapped[0].value_or(nowMs(clock)) - started;
+    if (peer.isEmpty()) {
+      quorin.start(bench::program(), {song});
+      quorin.waitForStarted();
+      const auto mapped = windows.waitViewable(quorin.processId(), {QStringLiteral("Mirtel Quorin")}, 20000);
+      windowMs += mapped[0].value_or(nowMs(clock)) - started;
+    } else {
+      quorin.start(peer.first(), peer.mid(1) << song);
+      quorin.waitForStarted();
+    }
     const std::optional<double> first = heard.waitForSound(20000);
     quorin.kill();
     quorin.waitForFinished();
@@ -98,21 +111,30 @@ void argumentToFirstSound(benchmark::State& state, const probe::Home& home, cons
     if (!first) bench::fail("no sound reached the sink");
     state.SetIterationTime((*first - started) / 1000.0);
   }
-  state.counters["window_ms"] = benchmark::Counter(windowMs, benchmark::Counter::kAvgIterations);
+  if (peer.isEmpty()) state.counters["window_ms"] = benchmark::Counter(windowMs, benchmark::Counter::kAvgIterations);
 }
 
-void BM_MediaArgumentToFirstSound(benchmark::State& state) {
-  probe::Home home;
-  argumentToFirstSound(state, home, tone(home));
-}
+void BM_MediaArgumentToFirstSound(benchmark::State& state) { argumentToFirstSound(state, tone, {}); }
 BENCHMARK(BM_MediaArgumentToFirstSound)->UseManualTime()->Iterations(5)->Repetitions(3)
     ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly();
 
-// A video with sound needs libmpv, which loads on the way.
-void BM_VideoArgumentToFirstSound(benchmark::State& state) {
-  probe::Home home;
-  argumentToFirstSound(state, home, MediaFixtures::video(30.0, QStringLiteral("mp4")));
+// `quorin tune.mid`, and the fluidsynth command line on the same soundfont
+// with the 1,024-frame period.
+void BM_MidiArgumentToFirstSound(benchmark::State& state) { argumentToFirstSound(state, midi, {}); }
+BENCHMARK(BM_MidiArgumentToFirstSound)->UseManualTime()->Iterations(5)->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly();
+void BM_FluidSynthMidiToFirstSound(benchmark::State& state) {
+  argumentToFirstSound(state, midi,
+                       {QStringLiteral("fluidsynth"), QStringLiteral("-a"), QStringLiteral("pulseaudio"),
+                        QStringLiteral("-n"), QStringLiteral("-i"), QStringLiteral("-q"), QStringLiteral("-z"),
+                        QStringLiteral("1024"), QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")});
 }
+BENCHMARK(BM_FluidSynthMidiToFirstSound)->UseManualTime()->Iterations(5)->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly();
+
+// A video with sound needs libmpv, which loads on the way.
+QString video(const probe::Home&) { return MediaFixtures::video(30.0, QStringLiteral("mp4")); }
+void BM_VideoArgumentToFirstSound(benchmark::State& state) { argumentToFirstSound(state, video, {}); }
 BENCHMARK(BM_VideoArgumentToFirstSound)->UseManualTime()->Iterations(5)->Repetitions(3)
     ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly();
 

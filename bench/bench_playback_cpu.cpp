@@ -1,9 +1,11 @@
-// CPU while an mp3 plays: the media device in this process, asked for its
-// position every 50 ms as the player's timer does; the whole program playing
-// the file named on its command line; and mpv alone playing the same file to
-// the same audio output. All are measured over the same steady stretch after
-// the start; figures are percent of one core. For the two processes, their
-// resident and anonymous memory (MB, from /proc) at the end of that stretch.
+// CPU while an mp3 and a MIDI file play: the media device in this process,
+// asked for its position every 50 ms as the player's timer does; the whole
+// program playing the file named on its command line; and beside it mpv alone
+// playing the mp3, the fluidsynth command line the MIDI file on the same
+// soundfont (with its default period and with 1,024 frames), to the same audio
+// output. All are measured over the same steady stretch after the start;
+// figures are percent of one core. For the processes, their resident and
+// anonymous memory (MB, from /proc) at the end of that stretch.
 // Under scripts/with-test-services sound goes to the PulseAudio null sink and
 // the program shows on the X server; elsewhere audio goes to mpv's null
 // output and the program draws offscreen. QUORIN_PROGRAM names another build
@@ -25,6 +27,7 @@
 #include <QTimer>
 #include <clocale>
 
+#include "midi_tune.h"
 #include "platform/media_device_factory.h"
 
 namespace {
@@ -45,6 +48,13 @@ const QString& mp3() {
                                               QStringLiteral("30"), QStringLiteral("sine"), QStringLiteral("440")});
     return p;
   }();
+  return path;
+}
+
+// The shared harness's 30 s tune on three channels.
+const QString& midi() {
+  static QTemporaryDir dir;
+  static QString path = bench::writeMidiTune(dir.filePath(QStringLiteral("tune30s.mid")));
   return path;
 }
 
@@ -85,7 +95,7 @@ void runEventLoop(int ms) {
   loop.exec();
 }
 
-void BM_DevicePlayingMp3(benchmark::State& state) {
+void devicePlaying(benchmark::State& state, const QString& file) {
   MediaDeviceOptions options;
   options.audioOutput = audioOutput();
   options.videoOutput = QStringLiteral("null");
@@ -97,7 +107,7 @@ void BM_DevicePlayingMp3(benchmark::State& state) {
   QObject::connect(&ticks, &QTimer::timeout, [&] { last = device->position(); });
   double percent = 0;
   for (auto _ : state) {
-    device->open(mp3());
+    device->open(file);
     device->play();
     ticks.start();
     runEventLoop(kWarmUpMs);
@@ -113,6 +123,9 @@ void BM_DevicePlayingMp3(benchmark::State& state) {
   if (last <= 0) bench::fail("the position never moved");
   state.counters["cpu_percent"] = percent;
 }
+
+void BM_DevicePlayingMp3(benchmark::State& state) { devicePlaying(state, mp3()); }
+void BM_DevicePlayingMidi(benchmark::State& state) { devicePlaying(state, midi()); }
 
 // CPU of a process over the measured stretch, in percent of one core, and
 // its memory at the end of it.
@@ -144,7 +157,7 @@ void measureProcess(benchmark::State& state, QProcess& process) {
   state.counters["anon_MB"] = memory.anonymous / 1024.0;
 }
 
-void BM_ProgramPlayingMp3(benchmark::State& state) {
+void programPlaying(benchmark::State& state, const QString& file) {
   QTemporaryDir home;
   for (const char* name : {"config/mirtel-quorin", "data", "runtime"})
     QDir().mkpath(home.filePath(QString::fromLatin1(name)));
@@ -164,10 +177,30 @@ void BM_ProgramPlayingMp3(benchmark::State& state) {
   program.setProcessEnvironment(env);
   const QString chosen = qEnvironmentVariable("QUORIN_PROGRAM");
   program.setProgram(chosen.isEmpty() ? QStringLiteral(QUORIN_BINARY) : chosen);
-  program.setArguments({mp3()});
+  program.setArguments({file});
   program.setStandardOutputFile(QProcess::nullDevice());
   program.setStandardErrorFile(QProcess::nullDevice());
   measureProcess(state, program);
+}
+
+void BM_ProgramPlayingMp3(benchmark::State& state) { programPlaying(state, mp3()); }
+void BM_ProgramPlayingMidi(benchmark::State& state) { programPlaying(state, midi()); }
+
+// The fluidsynth command line on the same soundfont; range(0): its period in
+// frames, 0 for its default (64).
+void BM_FluidSynthAlonePlayingMidi(benchmark::State& state) {
+  if (audioOutput() != QLatin1String("pulse")) {
+    state.SkipWithError("needs the sound server (scripts/with-test-services)");
+    return;
+  }
+  QStringList arguments{QStringLiteral("-a"), QStringLiteral("pulseaudio"), QStringLiteral("-n"), QStringLiteral("-i"),
+                        QStringLiteral("-q")};
+  if (state.range(0) > 0) arguments << QStringLiteral("-z") << QString::number(state.range(0));
+  QProcess fluidsynth;
+  fluidsynth.setProgram(QStringLiteral("fluidsynth"));
+  fluidsynth.setArguments(arguments << QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2") << midi());
+  fluidsynth.setStandardOutputFile(QProcess::nullDevice());
+  measureProcess(state, fluidsynth);
 }
 
 void BM_MpvAlonePlayingMp3(benchmark::State& state) {
@@ -181,6 +214,10 @@ void BM_MpvAlonePlayingMp3(benchmark::State& state) {
 BENCHMARK(BM_DevicePlayingMp3)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ProgramPlayingMp3)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_MpvAlonePlayingMp3)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DevicePlayingMidi)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ProgramPlayingMidi)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FluidSynthAlonePlayingMidi)->Arg(0)->Arg(1024)->UseManualTime()->Iterations(1)->Repetitions(5)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

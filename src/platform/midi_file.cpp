@@ -40,7 +40,8 @@ struct TempoEvent {
 
 // Reads one track's events; stops quietly at a malformed or cut event, so a
 // truncated file gives what it holds. Returns the tick of its last event.
-int64_t readTrack(const char* p, const char* end, std::vector<TempoEvent>& tempos) {
+int64_t readTrack(const char* begin, const char* p, const char* end, std::vector<TempoEvent>& tempos,
+                  std::vector<MidiFile::Event>& events) {
   int64_t tick = 0;
   unsigned char running = 0;
   auto readVarLen = [&](uint32_t& value) {
@@ -83,6 +84,11 @@ int64_t readTrack(const char* p, const char* end, std::vector<TempoEvent>& tempo
     } else if (status == 0xf0 || status == 0xf7) {
       uint32_t len;
       if (!readVarLen(len) || len > uint32_t(end - p)) break;
+      // A whole message in one event; continued ones (F7) are rare and left out.
+      uint32_t size = len;
+      if (size > 0 && static_cast<unsigned char>(p[size - 1]) == 0xf7) --size;
+      if (status == 0xf0 && size > 0 && size <= 0xffff)
+        events.push_back({eventTick, uint32_t(p - begin), uint16_t(size), 0xf0, 0, 0});
       p += len;
       tick = eventTick;
       running = 0;
@@ -91,6 +97,8 @@ int64_t readTrack(const char* p, const char* end, std::vector<TempoEvent>& tempo
     } else {
       const int dataBytes = (status & 0xf0) == 0xc0 || (status & 0xf0) == 0xd0 ? 1 : 2;
       if (end - p < dataBytes) break;
+      const auto data = reinterpret_cast<const unsigned char*>(p);
+      events.push_back({eventTick, 0, 0, status, uint8_t(data[0] & 0x7f), uint8_t(dataBytes == 2 ? data[1] & 0x7f : 0)});
       p += dataBytes;
       tick = eventTick;
       running = status;
@@ -134,12 +142,15 @@ std::optional<MidiFile> MidiFile::parse(const QByteArray& input, QString* error)
     const char* body = p + 8;
     const char* bodyEnd = body + std::min<qint64>(chunkSize, end - body);
     if (qstrncmp(p, "MTrk", 4) == 0) {
-      file.lastTick_ = std::max(file.lastTick_, readTrack(body, bodyEnd, tempos));
+      file.lastTick_ = std::max(file.lastTick_, readTrack(begin, body, bodyEnd, tempos, file.events_));
       ++tracks;
     }
     p = bodyEnd;
   }
   if (tracks == 0) return fail("no track");
+  std::stable_sort(file.events_.begin(), file.events_.end(),
+                   [](const Event& a, const Event& b) { return a.tick < b.tick; });
+  file.events_.shrink_to_fit();
 
   if (division & 0x8000) {
     // SMPTE time: frames per second and ticks per frame; tempo does not apply.
@@ -184,3 +195,30 @@ int64_t MidiFile::msToTicks(int64_t ms) const {
 }
 
 int64_t MidiFile::lengthMs() const { return std::llround(ticksToMs(lastTick_)); }
+
+std::vector<MidiFile::Event> MidiFile::chase(size_t end) const {
+  end = std::min(end, events_.size());
+  std::vector<Event> out;
+  // The velocity of each key held on each channel; 0: up.
+  uint8_t held[16][128] = {};
+  for (size_t i = 0; i < end; ++i) {
+    const Event& e = events_[i];
+    const int kind = e.status & 0xf0;
+    const int channel = e.status & 0x0f;
+    if (kind == 0x90 && e.data2 > 0) {
+      held[channel][e.data1] = e.data2;
+    } else if (kind == 0x80 || kind == 0x90) {
+      held[channel][e.data1] = 0;
+    } else if (kind == 0xa0) {
+      // Pressure on a key passes with the key.
+    } else {
+      // Controllers 120 and 123 silence a channel.
+      if (kind == 0xb0 && (e.data1 == 120 || e.data1 == 123)) std::fill(std::begin(held[channel]), std::end(held[channel]), 0);
+      out.push_back(e);
+    }
+  }
+  for (int channel = 0; channel < 16; ++channel)
+    for (int key = 0; key < 128; ++key)
+      if (held[channel][key]) out.push_back({0, 0, 0, uint8_t(0x90 | channel), uint8_t(key), held[channel][key]});
+  return out;
+}

@@ -11,6 +11,17 @@
 
 class MidiFile {
  public:
+  // A channel message (status 0x80..0xef) or a system exclusive message
+  // (status 0xf0, its bytes between F0 and F7 at sysexAt in standardFile()).
+  struct Event {
+    int64_t tick;
+    uint32_t sysexAt;
+    uint16_t sysexSize;
+    uint8_t status;
+    uint8_t data1;
+    uint8_t data2;
+  };
+
   // Nullopt when the bytes are not a MIDI file; *error then says why.
   static std::optional<MidiFile> parse(const QByteArray& bytes, QString* error = nullptr);
 
@@ -19,6 +30,12 @@ class MidiFile {
   int64_t lengthMs() const;
   double ticksToMs(int64_t ticks) const;
   int64_t msToTicks(int64_t ms) const;
+  // Every track's events merged in time order (a track's own order kept at a tick).
+  const std::vector<Event>& events() const { return events_; }
+  // What makes the synthesizer sound as it would after events [0, end): the
+  // messages other than notes in their order, then a note-on for each key
+  // still held.
+  std::vector<Event> chase(size_t end) const;
 
  private:
   struct TempoSegment {
@@ -29,4 +46,5 @@ class MidiFile {
   QByteArray smf_;
   int64_t lastTick_ = 0;
   std::vector<TempoSegment> tempo_;  // sorted by tick, never empty
+  std::vector<Event> events_;
 };

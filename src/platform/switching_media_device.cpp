@@ -57,8 +57,7 @@ std::unique_ptr<MediaDevice>& SwitchingMediaDevice::device(Kind kind) {
 void SwitchingMediaDevice::prepare() { device(Kind::General)->prepare(); }
 
 void SwitchingMediaDevice::prepareFor(const QString& fileName) {
-  const Kind kind = kindFor(fileName);
-  if (kind != Kind::Midi) device(kind)->prepare();
+  device(kindFor(fileName))->prepare();
 }
 
 MediaDevice& SwitchingMediaDevice::current() const {

@@ -35,7 +35,7 @@ class SwitchingMediaDevice : public MediaDevice {
   void setAutoRewind(bool on) override;
   // Prepares the general device (MIDI is rare and its device quick to start).
   void prepare() override;
-  // Prepares the device the file goes to first; MIDI's needs nothing.
+  // Prepares the device the file goes to first.
   void prepareFor(const QString& fileName);
 
  private:

@@ -62,4 +62,49 @@ TEST(PlaybackMidiE2E, AStepBackToTheStartSoundsTheFirstNoteAgain) {
   EXPECT_TRUE(program.waitForExit(15000));
 }
 
+// A pause, the resume and a step forward in the middle of a long note: the
+// note sounds on after each, as the file has it held there.
+TEST(PlaybackMidiE2E, ANoteHeldAcrossAPauseAndAStepSoundsOnAfterEach) {
+  if (!ProgramUnderTest::desktopAndSoundAvailable())
+    GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+  // 20 s, so that a step forward is 2 s; the note is held for the first 8.
+  const QString song = MediaFixtures::heldNoteMidi(20, 8.0);
+  ASSERT_FALSE(song.isEmpty());
+
+  ProgramUnderTest program;
+  const QString list = program.path(QStringLiteral("song.qrl"));
+  ASSERT_NO_FATAL_FAILURE(writeFileBytes(list, QFile::encodeName(song) + "//song\r\n"));
+  PrivateSink sink;
+  ASSERT_TRUE(sink.loaded());
+  SinkRecording recording;
+  ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
+  program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
+  program.start({list});
+  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
+  ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kPlay));
+  ASSERT_TRUE(waitUntil([&] { return !recording.soundStretches(20).empty(); }, 20000)) << "the note was not heard";
+  const int heard = recording.soundStretches(20).front().first;
+  ASSERT_TRUE(waitUntil([&] { return recording.windows() > heard + 180; }, 20000));
+
+  // Paused at about 1.8 s: silence, while the pause lasts.
+  ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kPause));
+  const int paused = recording.windows();
+  ASSERT_TRUE(waitUntil([&] { return recording.windows() > paused + 100; }, 20000));
+  EXPECT_LT(soundShare(recording.soundWindows(), paused + 30, paused + 100), 0.1) << "sound through the pause";
+
+  ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kPause));
+  const int resumed = recording.windows();
+  ASSERT_TRUE(waitUntil([&] { return recording.windows() > resumed + 150; }, 20000));
+  EXPECT_GT(soundShare(recording.soundWindows(), resumed + 50, resumed + 150), 0.9) << "silence after the resume";
+
+  // A tenth of the file on, still inside the note.
+  ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kStepForward));
+  const int stepped = recording.windows();
+  ASSERT_TRUE(waitUntil([&] { return recording.windows() > stepped + 150; }, 20000));
+  program.closeWindow(QStringLiteral("Mirtel Quorin"));
+  recording.stop();
+  EXPECT_GT(soundShare(recording.soundWindows(), stepped + 50, stepped + 150), 0.9) << "silence after the step";
+  EXPECT_TRUE(program.waitForExit(15000));
+}
+
 }  // namespace

@@ -34,5 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t back = file->msToTicks(int64_t(ms));
     require(back >= 0 && back <= file->lastTick(), "a time maps into the file");
   }
+  int64_t last = 0;
+  for (const MidiFile::Event& e : file->events()) {
+    require(e.tick >= last && e.tick <= file->lastTick(), "events in time order within the file");
+    last = e.tick;
+    require(e.status != 0xf0 || int64_t(e.sysexAt) + e.sysexSize <= file->standardFile().size(),
+            "a sysex message lies within the file");
+  }
+  require(file->chase(file->events().size() / 2).size() <= file->events().size(), "a chase sends no more than there is");
   return 0;
 }

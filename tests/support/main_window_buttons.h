@@ -12,6 +12,7 @@ constexpr int kPlay = 11;
 constexpr int kPause = 33;
 constexpr int kNext = 148;
 constexpr int kStepBack = 104;
+constexpr int kStepForward = 129;
 constexpr int kLoop = 173;
 
 // Clicks the button whose centre is x pixels from the left; false when the

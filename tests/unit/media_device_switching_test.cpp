@@ -164,8 +164,9 @@ TEST(MediaDeviceSwitchingTest, PreparingForAFileReadiesOnlyTheDeviceItGoesTo) {
   ASSERT_NE(d.sound, nullptr);
   EXPECT_EQ(d.sound->prepared, 1);
   EXPECT_EQ(d.general, nullptr);
-  d.device.prepareFor(QStringLiteral("/m/song.mid"));  // the synthesizer starts quickly at its open
-  EXPECT_EQ(d.midi, nullptr);
+  d.device.prepareFor(QStringLiteral("/m/song.mid"));  // the synthesizer and its soundfont load meanwhile
+  ASSERT_NE(d.midi, nullptr);
+  EXPECT_EQ(d.midi->prepared, 1);
   EXPECT_EQ(d.general, nullptr);
   d.device.prepareFor(QStringLiteral("/m/clip.mkv"));
   ASSERT_NE(d.general, nullptr);

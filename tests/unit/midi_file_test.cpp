@@ -102,3 +102,61 @@ TEST(MidiFileTest, RefusesWhatIsNotMidi) {
     EXPECT_FALSE(error.isEmpty());
   }
 }
+
+namespace {
+// An event as "tick:status,data1,data2" (sysex: "tick:f0+size").
+std::string describe(const MidiFile::Event& e) {
+  if (e.status == 0xf0) return std::to_string(e.tick) + ":f0+" + std::to_string(e.sysexSize);
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02x,%d,%d", static_cast<long long>(e.tick), e.status, e.data1, e.data2);
+  return text;
+}
+std::vector<std::string> describe(const std::vector<MidiFile::Event>& events) {
+  std::vector<std::string> out;
+  for (const MidiFile::Event& e : events) out.push_back(describe(e));
+  return out;
+}
+}  // namespace
+
+// Two tracks merged in time order; running status and sysex read as events.
+TEST(MidiFileTest, TracksMergeIntoOneListOfEventsInTimeOrder) {
+  const QByteArray bytes =
+      header(1, 2, 96) + track(hex("00f0057e7f0901f7") + hex("10c113") + hex("20b1075a") + kEndOfTrack) +
+      track(hex("00903c40") + hex("20403f") + hex("10e00040") + hex("20903c00") + kEndOfTrack);
+  auto file = MidiFile::parse(bytes);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(describe(file->events()),
+            (std::vector<std::string>{"0:f0+4", "0:90,60,64", "16:c1,19,0", "32:90,64,63", "48:b1,7,90", "48:e0,0,64",
+                                      "80:90,60,0"}));
+  // The sysex bytes between F0 and F7.
+  EXPECT_EQ(file->standardFile().mid(file->events()[0].sysexAt, file->events()[0].sysexSize), hex("7e7f0901"));
+}
+
+// What a move into the file resends: everything but notes in its order, then
+// the keys still down there, with their velocities.
+TEST(MidiFileTest, AChaseResendsTheStateAndTheKeysHeld) {
+  const QByteArray bytes = header(0, 1, 96) +
+                           track(hex("00c013") + hex("00903c50") + hex("00994264") + hex("10b00740") +
+                                 hex("00e00050") + hex("1090403c") + hex("00893e00") + hex("10a0405a") +
+                                 hex("10903c00") + hex("10b07b00") + hex("1091307f") + kEndOfTrack);
+  auto file = MidiFile::parse(bytes);
+  ASSERT_TRUE(file);
+  const struct {
+    size_t end;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {0, {}},
+      {3, {"0:c0,19,0", "0:90,60,80", "0:99,66,100"}},
+      // A note-off for a key that was never down changes nothing.
+      {7, {"0:c0,19,0", "16:b0,7,64", "16:e0,0,80", "0:90,60,80", "0:90,64,60", "0:99,66,100"}},
+      // Key pressure is not resent; a note-on of velocity 0 lifts the key.
+      {9, {"0:c0,19,0", "16:b0,7,64", "16:e0,0,80", "0:90,64,60", "0:99,66,100"}},
+      // All notes off on channel 1 lifts its keys and is resent itself.
+      {10, {"0:c0,19,0", "16:b0,7,64", "16:e0,0,80", "80:b0,123,0", "0:99,66,100"}},
+      {99, {"0:c0,19,0", "16:b0,7,64", "16:e0,0,80", "80:b0,123,0", "0:91,48,127", "0:99,66,100"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    EXPECT_EQ(describe(file->chase(c.end)), c.sent);
+  }
+}
