@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From the end of a medium to the next entry. Two measures:
 // - BM_HeardPauseBetweenEntries: what the ear gets. Two one-second tones play
 //   one after the other through the real controller, device and one-second

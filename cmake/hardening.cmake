@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's hardening flags for every target, read from dpkg-buildflags where
 # it is installed (dpkg-dev): the stack protector, _FORTIFY_SOURCE, format
 # checks, read-only relocations bound at load (-z relro -z now). The

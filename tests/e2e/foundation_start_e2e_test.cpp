@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program starts under X with its two windows and ends when the
 // main window is closed.
 

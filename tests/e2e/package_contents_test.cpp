@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Debian package carries, checked with Debian's own tools: lintian
 // and hardening-check on the .deb, desktop-file-validate, appstreamcli and
 // update-mime-database on its files, man on its manual page. The package is

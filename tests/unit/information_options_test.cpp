@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's options: "-h" and "--help", "--version", "--" ending the
 // options, and an unknown "--..." that names no file, refused with exit code
 // 2; every other argument keeps its meaning.
