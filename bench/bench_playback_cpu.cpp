@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// CPU while an mp3 and a MIDI file play: the media device in this process,
+// CPU while an mp3, a MIDI file and a video play: the media device in this process,
 // asked for its position every 50 ms as the player's timer does; the whole
 // program playing the file named on its command line; and beside it mpv alone
-// playing the mp3, the fluidsynth command line the MIDI file on the same
+// playing the mp3 and the video (with the program's libmpv options and the
+// X11 output it picks without a GPU), the fluidsynth command line the MIDI file on the same
 // soundfont (with its default period and with 1,024 frames), to the same audio
 // output. All are measured over the same steady stretch after the start;
 // figures are percent of one core. For the processes, their resident and
@@ -56,6 +57,23 @@ const QString& mp3() {
 const QString& midi() {
   static QTemporaryDir dir;
   static QString path = bench::writeMidiTune(dir.filePath(QStringLiteral("tune30s.mid")));
+  return path;
+}
+
+// The shared harness's clip: 30 s of 640x360 h264 at 25 fps with AAC sound.
+const QString& video() {
+  static QTemporaryDir dir;
+  static QString path = [] {
+    const QString p = dir.filePath(QStringLiteral("clip.mp4"));
+    QProcess::execute(QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                       QStringLiteral("-i"), QStringLiteral("testsrc2=size=640x360:rate=25:duration=30"),
+                       QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("sine=frequency=440:duration=30"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                       QStringLiteral("-shortest"), p});
+    return p;
+  }();
   return path;
 }
 
@@ -186,6 +204,13 @@ void programPlaying(benchmark::State& state, const QString& file) {
 
 void BM_ProgramPlayingMp3(benchmark::State& state) { programPlaying(state, mp3()); }
 void BM_ProgramPlayingMidi(benchmark::State& state) { programPlaying(state, midi()); }
+void BM_ProgramPlayingVideo(benchmark::State& state) {
+  if (!qEnvironmentVariableIsSet("DISPLAY")) {
+    state.SkipWithError("needs an X server (scripts/with-test-services)");
+    return;
+  }
+  programPlaying(state, video());
+}
 
 // The fluidsynth command line on the same soundfont; range(0): its period in
 // frames, 0 for its default (64).
@@ -212,11 +237,26 @@ void BM_MpvAlonePlayingMp3(benchmark::State& state) {
   measureProcess(state, mpv);
 }
 
+void BM_MpvAlonePlayingVideo(benchmark::State& state) {
+  if (!qEnvironmentVariableIsSet("DISPLAY")) {
+    state.SkipWithError("needs an X server (scripts/with-test-services)");
+    return;
+  }
+  QProcess mpv;
+  mpv.setProgram(QStringLiteral("mpv"));
+  mpv.setArguments({QStringLiteral("--no-config"), QStringLiteral("--really-quiet"), QStringLiteral("--no-terminal"),
+                    QStringLiteral("--vo=x11"), QStringLiteral("--ao=") + audioOutput(),
+                    QStringLiteral("--pulse-buffer=500"), QStringLiteral("--gapless-audio=no"), video()});
+  measureProcess(state, mpv);
+}
+
 BENCHMARK(BM_DevicePlayingMp3)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ProgramPlayingMp3)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_MpvAlonePlayingMp3)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_DevicePlayingMidi)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ProgramPlayingMidi)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ProgramPlayingVideo)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_MpvAlonePlayingVideo)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_FluidSynthAlonePlayingMidi)->Arg(0)->Arg(1024)->UseManualTime()->Iterations(1)->Repetitions(5)
     ->Unit(benchmark::kSecond);
 
