@@ -64,8 +64,9 @@ constexpr uint64_t kPreloadedHook = 2;
 constexpr uint64_t kCountedReply = 3;
 constexpr uint64_t kCurrentAudioOutput = 4;
 constexpr uint64_t kAudioReload = 5;
-// How often a lost sound output is tried again.
-constexpr int kAudioRetryMs = 250;
+// How often a lost sound output is tried again: each try goes through the
+// whole list of outputs, and ALSA writes its failures to stderr.
+constexpr int kAudioRetryMs = 500;
 
 // Replies to the requests of an open carry its generation and what they answer.
 enum class Answer : uint64_t { Load = 1, AudioOutput, Width, VideoTrack, Eof };
