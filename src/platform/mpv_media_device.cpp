@@ -273,7 +273,7 @@ void MpvMediaDevice::waitForLoad(const QString& fileName) {
     }
     const qint64 remaining = deadline.remainingTime();
     if (remaining <= 0) failOpen(QStringLiteral("Opening %1 took too long").arg(fileName));
-    mpv_event* event = mpv_wait_event(mpv_, std::min<qint64>(remaining, 100) / 1000.0);
+    mpv_event* event = mpv_wait_event(mpv_, static_cast<double>(std::min<qint64>(remaining, 100)) / 1000.0);
     if (event->event_id != MPV_EVENT_NONE) handleEvent(*event);
   }
   mode_ = Mode::Stopped;
