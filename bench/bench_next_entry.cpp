@@ -1,8 +1,9 @@
 // From the end of a medium to the next entry. Two measures:
-// - BM_HeardPauseBetweenEntries: what the ear gets. Two one-second tones play
-//   one after the other through the real controller, device and one-second
-//   wait into a null sink of the benchmark's own; the figure is the silence
-//   between the two tones in the recording of the sink's monitor. Needs
+// - BM_HeardPauseBetweenEntries/<kind>: what the ear gets. Two one-second
+//   media of one kind (wav, m4a, mp4 with a picture, MIDI) play one after the
+//   other through the real controller, devices and one-second wait into a
+//   null sink of the benchmark's own; the figure is the silence between the
+//   two sounds in the recording of the sink's monitor. Needs
 //   scripts/with-test-services (PulseAudio) and the tests' support library.
 // - BM_EndToNextPlayingWithoutTheWait: what the controller and device add to
 //   the wait: from the tick that finds the device at its end (the medium sought
@@ -40,8 +41,10 @@
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #ifdef QUORIN_SINK_RECORDING
+#include "support/media_fixtures.h"
 #include "support/sink_recording.h"
 #endif
+#include <map>
 
 namespace {
 using bench::HiddenTrays;
@@ -53,29 +56,59 @@ QString audioOutput() {
   return qEnvironmentVariableIsSet("PULSE_SERVER") ? QStringLiteral("pulse") : QStringLiteral("null");
 }
 
-// Two one-second tones, made once.
-const QStringList& tones() {
+QString makeTone(const QTemporaryDir& dir, int frequency, const QString& kind) {
+  const QString path = dir.filePath(QStringLiteral("tone%1.%2").arg(frequency).arg(kind));
+  const QString sine = QStringLiteral("sine=frequency=%1:duration=1:sample_rate=44100").arg(frequency);
+  QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
+  if (kind == QLatin1String("wav")) {
+    QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                              QStringLiteral("-c"), QStringLiteral("2"), path,
+                                              QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
+                                              QString::number(frequency)});
+    return path;
+  }
+  if (kind == QLatin1String("m4a")) {
+    args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i") << sine << QStringLiteral("-c:a")
+         << QStringLiteral("aac") << path;
+  } else if (kind == QLatin1String("mp4")) {
+    args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+         << QStringLiteral("testsrc=size=160x120:rate=25:duration=1") << QStringLiteral("-f") << QStringLiteral("lavfi")
+         << QStringLiteral("-i") << sine << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt")
+         << QStringLiteral("yuv420p") << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-shortest") << path;
+  } else {
+    return QString();
+  }
+  QProcess::execute(QStringLiteral("ffmpeg"), args);
+  return path;
+}
+
+// Two one-second media of the kind, made once.
+QStringList tones(const QString& kind = QStringLiteral("wav")) {
   static QTemporaryDir dir;
-  static const QStringList files = [] {
-    QStringList out;
+  static std::map<QString, QStringList> made;
+  QStringList& files = made[kind];
+  if (files.isEmpty()) {
     for (int frequency : {440, 660}) {
-      const QString path = dir.filePath(QStringLiteral("tone%1.wav").arg(frequency));
-      QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                                QStringLiteral("-c"), QStringLiteral("2"), path,
-                                                QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
-                                                QString::number(frequency)});
-      out << path;
+#ifdef QUORIN_SINK_RECORDING
+      // One note held from the first tick to the end.
+      if (kind == QLatin1String("mid")) {
+        files << MediaFixtures::heldNoteMidi(1, 1.0);
+        continue;
+      }
+#endif
+      files << makeTone(dir, frequency, kind);
     }
-    return out;
-  }();
+  }
   return files;
 }
 
 struct Player {
-  explicit Player(Sleeper& benchSleeper) : sleeper(benchSleeper) {
+  explicit Player(Sleeper& benchSleeper, const QString& kind = QStringLiteral("wav")) : sleeper(benchSleeper) {
     MediaDeviceOptions options;
     options.audioOutput = audioOutput();
-    options.videoOutput = QStringLiteral("null");
+    // QUORIN_VO as the program reads it (set and empty: the program's own
+    // choice, a real window under QT_QPA_PLATFORM=xcb); unset: no picture.
+    options.videoOutput = qEnvironmentVariableIsSet("QUORIN_VO") ? qEnvironmentVariable("QUORIN_VO") : QStringLiteral("null");
     media = createMediaDevice(options);
     services = std::make_unique<Services>(Services{dialogs, errors, *media, mixer, files, files, sleeper, trays,
                                                    urls, nullptr, nullptr, dir.path(),
@@ -83,10 +116,8 @@ struct Player {
     // A media argument keeps the start from reading settings; it does not exist.
     app = std::make_unique<QuorinApp>(*services, QStringList{dir.filePath(QStringLiteral("none.wav"))});
     app->createWindows();
-    const QStringList paths = tones();
+    const QStringList paths = tones(kind);
     app->Form2->Playlist->setEntries(paths, {QStringLiteral("first"), QStringLiteral("second")});
-    // The benchmark gives the ticks itself: the timer's own no longer reach the player.
-    QObject::disconnect(app->playback().Timer1(), &QTimer::timeout, app->Form1, nullptr);
   }
 
   // The first entry playing, already at its very end.
@@ -129,6 +160,9 @@ struct Player {
 
 void run(benchmark::State& state, Sleeper& sleeper) {
   Player player(sleeper);
+  // The benchmark gives the ticks itself: the timer's own no longer reach the
+  // player. (The heard pause keeps them: there the player runs by itself.)
+  QObject::disconnect(player.app->playback().Timer1(), &QTimer::timeout, player.app->Form1, nullptr);
   double tickMs = 0;
   for (auto _ : state) {
     if (!player.atTheEndOfTheFirst()) bench::fail("the first tone does not open");
@@ -146,7 +180,7 @@ void run(benchmark::State& state, Sleeper& sleeper) {
 
 #ifdef QUORIN_SINK_RECORDING
 // The silence heard between the first tone and the second.
-void BM_HeardPauseBetweenEntries(benchmark::State& state) {
+void BM_HeardPauseBetweenEntries(benchmark::State& state, const char* kind) {
   if (audioOutput() != QLatin1String("pulse")) {
     state.SkipWithError("needs scripts/with-test-services");
     return;
@@ -155,7 +189,7 @@ void BM_HeardPauseBetweenEntries(benchmark::State& state) {
   if (!sink.loaded()) bench::fail("no sink of our own");
   qputenv("PULSE_SINK", sink.name().toUtf8());
   ThreadSleeper sleeper;
-  Player player(sleeper);
+  Player player(sleeper, QString::fromLatin1(kind));
   TForm1& f = *player.app->Form1;
   for (auto _ : state) {
     SinkRecording recording;
@@ -173,7 +207,10 @@ void BM_HeardPauseBetweenEntries(benchmark::State& state) {
   }
   qunsetenv("PULSE_SINK");
 }
-BENCHMARK(BM_HeardPauseBetweenEntries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_HeardPauseBetweenEntries, wav, "wav")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_HeardPauseBetweenEntries, m4a, "m4a")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_HeardPauseBetweenEntries, mp4, "mp4")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_HeardPauseBetweenEntries, mid, "mid")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 #endif
 
 // What the stop, the next open and play add to the wait. The sink is kept

@@ -3,9 +3,9 @@
 // made here, in this order.
 
 #include <QByteArray>
-#include <QFileInfo>
 #include <clocale>
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "app/information_options.h"
 #include "app/mpris_service.h"
@@ -15,14 +15,21 @@
 #include "platform/error_guard.h"
 #include "platform/font_substitutes.h"
 #include "platform/memory_release.h"
+#include "platform/text_codec.h"
 
 int main(int argc, char** argv) {
   // Answered before any display is opened and before any hand-over, so they
   // work from any shell and never reach a running player.
-  QStringList commandLine;
-  for (int i = 1; i < argc; ++i) commandLine << QString::fromLocal8Bit(argv[i]);
-  const information_options::Outcome options =
-      information_options::parse(commandLine, [](const QString& name) { return QFileInfo::exists(name); });
+  // File names are bytes: Qt's own arguments() would lose those that are not UTF-8.
+  const auto argumentsOf = [](int count, char** values) {
+    QStringList list;
+    for (int i = 1; i < count; ++i) list << text::decodeFileName(values[i]);
+    return list;
+  };
+  const information_options::Outcome options = information_options::parse(argumentsOf(argc, argv), [](const QString& name) {
+    struct stat info;
+    return ::stat(text::encodeFileName(name).constData(), &info) == 0;
+  });
   if (options.action != information_options::Outcome::Action::Run) {
     std::fputs(options.text.toLocal8Bit().constData(),
                options.action == information_options::Outcome::Action::Print ? stdout : stderr);
@@ -48,9 +55,9 @@ int main(int argc, char** argv) {
   ProductionServices production;
   application.setErrorReport(&production.services().errors);
 
-  // The arguments less those Qt took (-display and the like), "--" taken out.
+  // The arguments less those Qt took out of argv (-display and the like), "--" taken out.
   const QStringList arguments =
-      information_options::parse(QCoreApplication::arguments().mid(1), [](const QString&) { return true; }).arguments;
+      information_options::parse(argumentsOf(argc, argv), [](const QString&) { return true; }).arguments;
 
   int result = 0;
   {

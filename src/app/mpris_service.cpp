@@ -14,6 +14,7 @@
 #include "app/quorin_app.h"
 #include "platform/error_guard.h"
 #include "platform/errors.h"
+#include "platform/file_names.h"
 #include "platform/media_device.h"
 #include "playback/playback_controller.h"
 #include "playlist/list_box.h"
@@ -197,7 +198,7 @@ void MprisService::requestLoopStatus(const QString& status) {
 void MprisService::requestOpenUri(const QString& uri) {
   const QUrl url(uri);
   if (!url.isLocalFile()) return;
-  const QString path = url.toLocalFile();
+  const QString path = file_names::localFileOfUrl(url);
   app_.outside.post(this, [this, path] {
     app_.services.errors.run([&] { app_.Form1->OpenHandedOverFile(path); });
     compareNow();

@@ -58,7 +58,13 @@ QuorinApp::QuorinApp(Services& appServices, QStringList startArguments)
     : services(appServices),
       arguments(std::move(startArguments)),
       playback_(std::make_unique<PlaybackController>(services.media, services.files, services.sleeper)),
-      volume_(std::make_unique<VolumeControl>(services.mixer)) {}
+      volume_(std::make_unique<VolumeControl>(services.mixer)) {
+  // Commands from outside wait for the end of an open, so none re-enters it.
+  playback_->setOpenGuard([this](const std::function<void()>& open) {
+    OutsideCommands::Hold hold(outside);
+    open();
+  });
+}
 
 QuorinApp::~QuorinApp() {
   // The main window goes first, and the medium with the controller.

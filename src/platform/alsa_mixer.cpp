@@ -158,20 +158,23 @@ std::unique_ptr<AlsaMixer::State> AlsaMixer::openDevice(QStringList names, bool 
       break;
     }
   }
-  if (!st.handle) return state;
-  st.devices = std::max(cards, 1);
-
-  for (snd_mixer_elem_t* elem = snd_mixer_first_elem(st.handle); elem; elem = snd_mixer_elem_next(elem)) {
-    if (!isPlaybackElement(elem)) continue;
-    if (st.lines.empty() && !snd_mixer_selem_has_playback_volume(elem)) continue;
-    if (SelemId id = idOf(elem)) {
-      st.lines.push_back(std::move(id));
-      st.names.push_back(elementName(elem));
+  if (st.handle) {
+    st.devices = std::max(cards, 1);
+    for (snd_mixer_elem_t* elem = snd_mixer_first_elem(st.handle); elem; elem = snd_mixer_elem_next(elem)) {
+      if (!isPlaybackElement(elem)) continue;
+      if (st.lines.empty() && !snd_mixer_selem_has_playback_volume(elem)) continue;
+      if (SelemId id = idOf(elem)) {
+        st.lines.push_back(std::move(id));
+        st.names.push_back(elementName(elem));
+      }
     }
+    st.pendingChanges = 0;  // the elements' arrival during the load is no change
   }
-  st.pendingChanges = 0;  // the elements' arrival during the load is no change
-  // The open mixer keeps what it needs of ALSA's configuration; the parsed
-  // files (some 70 kB) are read again by the next open.
+  // The next open reads ALSA's configuration afresh, failed or not: it is
+  // evaluated as it is parsed, and the pulse plugin's files take part only
+  // while a sound server runs, so a tree kept from a moment without one
+  // would never name the server's mixer again. The open mixer keeps what it
+  // needs of it; the parsed files are some 70 kB.
   snd_config_update_free_global();
   memory::releaseFreedMemory();
   return state;
@@ -263,7 +266,10 @@ void AlsaMixer::adoptReopened() {
   reopener_.join();
   reopening_ = false;
   std::unique_ptr<State> fresh = std::move(reopened_);
-  if (!fresh || !fresh->handle || fresh->lines.empty()) return;  // the timer tries again
+  if (!fresh || !fresh->handle || fresh->lines.empty()) {
+    ++failedReopenings_;
+    return;  // the timer tries again
+  }
   retry_->stop();
   fresh->devices = state_->devices;
   state_ = std::move(fresh);
@@ -274,6 +280,8 @@ void AlsaMixer::adoptReopened() {
 QString AlsaMixer::openDeviceName() const { return state().deviceName; }
 
 bool AlsaMixer::isConnected() const { return state().handle != nullptr; }
+
+int AlsaMixer::failedReopenings() const { return failedReopenings_; }
 
 int AlsaMixer::deviceCount() const { return state().devices; }
 

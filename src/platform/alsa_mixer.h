@@ -56,6 +56,8 @@ class AlsaMixer : public AudioMixer {
   // True while a device is open: not before one opened, nor from its loss
   // until it opens again.
   bool isConnected() const;
+  // How many tries to open the lost device again have failed in this run.
+  int failedReopenings() const;
 
  private:
   struct State;
@@ -77,4 +79,5 @@ class AlsaMixer : public AudioMixer {
   std::thread reopener_;
   std::unique_ptr<State> reopened_;  // written by the reopener, read after its join
   bool reopening_ = false;  // a reopener runs or its hand-back is queued
+  int failedReopenings_ = 0;
 };

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <sys/stat.h>
 
+#include "platform/text_codec.h"
+
 bool LstatFilePresence::isPresent(const QString& path) const {
   if (path.isEmpty()) return false;
-  const QByteArray absolute = QFile::encodeName(QDir::current().absoluteFilePath(path));
+  const QByteArray absolute = text::encodeFileName(QDir::current().absoluteFilePath(path));
   if (absolute.contains('\0')) return false;
   struct stat info;
   return ::lstat(absolute.constData(), &info) == 0;

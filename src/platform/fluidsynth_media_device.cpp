@@ -12,9 +12,11 @@
 #include <sys/stat.h>
 
 #include "platform/errors.h"
+#include "platform/file_names.h"
 #include "platform/memory_release.h"
 #include "platform/midi_sequencer.h"
 #include "platform/platform_log.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -111,11 +113,11 @@ void FluidSynthMediaDevice::open(const QString& fileName) {
   close();
   // Only a regular file: reading a pipe would wait for its writer.
   struct stat info;
-  const QByteArray path = QFile::encodeName(fileName);
+  const QByteArray path = text::encodeFileName(fileName);
   if (::stat(path.constData(), &info) != 0) throw errors::cannotOpenFile(fileName);
   if (!S_ISREG(info.st_mode)) throw QuorinError(QStringLiteral("Not a MIDI file: %1").arg(fileName));
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly)) throw errors::cannotOpenFile(fileName);
+  QFile f;
+  if (!file_names::openForReading(f, fileName)) throw errors::cannotOpenFile(fileName);
   if (f.size() > kMaxMidiFileBytes) throw QuorinError(QStringLiteral("Not a MIDI file: too large"));
   QString error;
   std::optional<MidiFile> midi = MidiFile::parse(f.readAll(), &error);

@@ -18,7 +18,10 @@ class MediaDevice {
   using StateListener = std::function<void(State)>;
 
   virtual ~MediaDevice() = default;
-  // Closes what is open, then opens the file; returns once it is loaded.
+  // Closes what is open, then opens the file; returns once it is loaded or
+  // its time-out has passed. A device whose open takes time keeps the
+  // thread's events going meanwhile (user input waits for the end of the
+  // open): a close from an event then cancels the open, a second open fails.
   virtual void open(const QString& fileName) = 0;
   virtual bool isOpen() const = 0;
   virtual int64_t length() const = 0;    // throws when nothing is open

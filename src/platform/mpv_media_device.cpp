@@ -3,9 +3,11 @@
 #include <mpv/client.h>
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -13,8 +15,10 @@
 #include <sys/stat.h>
 
 #include "platform/errors.h"
+#include "platform/file_names.h"
 #include "platform/platform_log.h"
 #include "platform/video_output_choice.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -55,6 +59,14 @@ bool stringValueIs(const mpv_node& map, const char* key, const char* value) {
 
 constexpr uint64_t kEofReached = 1;
 constexpr uint64_t kPreloadedHook = 2;
+// The replies to the device's own requests (pause, seek, stop, title), counted.
+constexpr uint64_t kCountedReply = 3;
+
+// Replies to the requests of an open carry its generation and what they answer.
+enum class Answer : uint64_t { Load = 1, AudioOutput, Width, VideoTrack, Eof };
+constexpr uint64_t tagged(uint64_t generation, Answer what) { return generation << 4 | uint64_t(what); }
+constexpr uint64_t generationOf(uint64_t tag) { return tag >> 4; }
+constexpr Answer answerOf(uint64_t tag) { return Answer(tag & 0xf); }
 
 // How long a playing medium may stand still at the end of its data before
 // it counts as run out.
@@ -156,18 +168,29 @@ void MpvMediaDevice::drainEvents() {
   if (!mpv_) return;
   for (;;) {
     mpv_event* event = mpv_wait_event(mpv_, 0);
-    if (event->event_id == MPV_EVENT_NONE) return;
+    if (event->event_id == MPV_EVENT_NONE) break;
     handleEvent(*event);
   }
+  if (waitLoop_) waitLoop_->quit();
 }
 
 void MpvMediaDevice::handleEvent(const mpv_event& event) {
   switch (event.event_id) {
     case MPV_EVENT_START_FILE: {
       auto* data = static_cast<mpv_event_start_file*>(event.data);
-      if (data && data->playlist_entry_id == entry_.id) entry_.started = true;
+      if (data && entry_.id >= 0 && data->playlist_entry_id == entry_.id) entry_.started = true;
+      else if (data && entry_.id < 0 && opening_) unclaimedStart_ = data->playlist_entry_id;
       break;
     }
+    case MPV_EVENT_COMMAND_REPLY:
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+      if (event.reply_userdata == kCountedReply && unanswered_ > 0) --unanswered_;
+      if (event.event_id == MPV_EVENT_COMMAND_REPLY && event.reply_userdata == tagged(generation_, Answer::Load))
+        takeLoadReply(event);
+      break;
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+      if (generationOf(event.reply_userdata) == generation_) takeAnswer(event);
+      break;
     case MPV_EVENT_FILE_LOADED:
       // Files load one at a time: this is ours once it has started.
       if (entry_.started && !entry_.ended) entry_.loaded = true;
@@ -195,7 +218,10 @@ void MpvMediaDevice::handleEvent(const mpv_event& event) {
     case MPV_EVENT_HOOK: {
       auto* data = static_cast<mpv_event_hook*>(event.data);
       if (!data) break;
-      if (event.reply_userdata == kPreloadedHook) chooseVideoOutput();
+      if (event.reply_userdata == kPreloadedHook) {
+        if (entry_.started && !entry_.ended && !entry_.inspected) inspectLoading(false);
+        chooseVideoOutput();
+      }
       mpv_hook_continue(mpv_, data->id);
       break;
     }
@@ -214,10 +240,10 @@ void MpvMediaDevice::handleEvent(const mpv_event& event) {
 }
 
 void MpvMediaDevice::open(const QString& fileName) {
+  if (opening_) throw QuorinError(QStringLiteral("The media device is still opening another file"));
   close();
-  const QFileInfo info(fileName);
   struct stat status;
-  if (::stat(QFile::encodeName(fileName).constData(), &status) != 0) throw errors::cannotOpenFile(fileName);
+  if (::stat(text::encodeFileName(fileName).constData(), &status) != 0) throw errors::cannotOpenFile(fileName);
   // mpv would play what a folder holds.
   if (S_ISDIR(status.st_mode)) throw QuorinError(notMedia(fileName));
   // Reading a pipe or a device waits for a writer, or never ends.
@@ -225,60 +251,152 @@ void MpvMediaDevice::open(const QString& fileName) {
   ensureCore();
   drainEvents();  // what is left of the file before
 
+  // Nothing here waits for mpv's core: it may be busy probing a file or stuck
+  // on a sound server that does not answer.
   setPause(true);  // a load never starts playing
-  logFailure(mpv_set_property_string(mpv_, "title", fileName.toUtf8().constData()), "property", "title");
-  const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+  const QByteArray title = fileName.toUtf8();
+  const char* titleText = title.constData();
+  request(mpv_set_property_async(mpv_, kCountedReply, "title", MPV_FORMAT_STRING, &titleText), "property", "title");
+  const QByteArray path = text::encodeFileName(file_names::absoluteClean(fileName));
   const char* command[] = {"loadfile", path.constData(), "replace", nullptr};
-  mpv_node result;
-  if (mpv_command_ret(mpv_, command, &result) < 0) throw QuorinError(notMedia(fileName));
-  const mpv_node* id = mapValue(result, "playlist_entry_id");
+  ++generation_;
+  lastPosition_ = 0;
   entry_ = Entry{};
-  entry_.id = id && id->format == MPV_FORMAT_INT64 ? id->u.int64 : -1;
-  mpv_free_node_contents(&result);
+  readiness_ = Readiness{};
+  readiness_.pending = -1;
+  unclaimedStart_ = -1;
   eofReached_ = false;
   ranOut_ = false;
   seekPending_ = false;
   seekTarget_.reset();
+  if (mpv_command_async(mpv_, tagged(generation_, Answer::Load), command) < 0) throw QuorinError(notMedia(fileName));
+  opening_ = true;
+  openCancelled_ = false;
+  struct Done {
+    MpvMediaDevice& device;
+    ~Done() { device.opening_ = false; }
+  } done{*this};
   waitForLoad(fileName);
+}
+
+void MpvMediaDevice::takeLoadReply(const mpv_event& event) {
+  if (event.error < 0) {
+    entry_.ended = true;
+    return;
+  }
+  auto* reply = static_cast<mpv_event_command*>(event.data);
+  const mpv_node* id = reply ? mapValue(reply->result, "playlist_entry_id") : nullptr;
+  entry_.id = id && id->format == MPV_FORMAT_INT64 ? id->u.int64 : -1;
+  if (entry_.id < 0) entry_.ended = true;
+  else if (unclaimedStart_ == entry_.id) entry_.started = true;
+}
+
+// In the preloaded hook no track is selected yet: mpv then selects the first
+// of each kind, since no option of the user's says otherwise.
+void MpvMediaDevice::inspectLoading(bool selectedOnly) {
+  entry_.inspected = true;
+  inspectTracks(entry_.audio, entry_.video, entry_.picture, selectedOnly);
+  entry_.duration = readDouble("duration");
+}
+
+void MpvMediaDevice::askReadiness() {
+  readiness_ = Readiness{};
+  const std::pair<const char*, std::pair<Answer, mpv_format>> asks[] = {
+      {"current-ao", {Answer::AudioOutput, MPV_FORMAT_STRING}},
+      {"dwidth", {Answer::Width, MPV_FORMAT_INT64}},
+      {"vid", {Answer::VideoTrack, MPV_FORMAT_STRING}},
+      {"eof-reached", {Answer::Eof, MPV_FORMAT_FLAG}},
+  };
+  for (const auto& [name, what] : asks)
+    if (mpv_get_property_async(mpv_, tagged(generation_, what.first), name, what.second) >= 0) ++readiness_.pending;
+}
+
+void MpvMediaDevice::takeAnswer(const mpv_event& event) {
+  if (readiness_.pending <= 0) return;
+  --readiness_.pending;
+  auto* data = static_cast<mpv_event_property*>(event.data);
+  if (event.error < 0 || !data || !data->data) return;  // unavailable
+  switch (answerOf(event.reply_userdata)) {
+    case Answer::AudioOutput:
+      if (data->format == MPV_FORMAT_STRING) readiness_.audioOutput = **static_cast<char**>(data->data) != 0;
+      break;
+    case Answer::Width:
+      if (data->format == MPV_FORMAT_INT64) readiness_.width = *static_cast<int64_t*>(data->data);
+      break;
+    case Answer::VideoTrack:
+      if (data->format == MPV_FORMAT_STRING) readiness_.videoSelected = qstrcmp(*static_cast<char**>(data->data), "no") != 0;
+      break;
+    case Answer::Eof:
+      if (data->format == MPV_FORMAT_FLAG) readiness_.eof = *static_cast<int*>(data->data) != 0;
+      break;
+    case Answer::Load:
+      break;
+  }
 }
 
 void MpvMediaDevice::waitForLoad(const QString& fileName) {
   QDeadlineTimer deadline(options_.openTimeoutMs);
-  bool inspected = false;
-  bool video = false;
+  // Events and answers wake the loop; the timer bounds each wait, so the
+  // time-out is seen and readiness is asked again.
+  QEventLoop loop;
+  QTimer wake;
+  wake.setInterval(100);
+  QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+  wake.start();
+  waitLoop_ = &loop;
+  bool checked = false;
+  bool noLength = false;
+  empty_ = false;
   for (;;) {
+    drainEvents();
+    if (openCancelled_) failOpen(QStringLiteral("Opening %1 was cancelled").arg(fileName));
+    // A file of a known kind with sound or a picture in it that decodes to
+    // nothing: mpv knows no length and ends it at once. It is an empty
+    // medium, of length 0.
+    if (entry_.ended && noLength && entry_.error == 0 && !entry_.redirected) {
+      empty_ = true;
+      break;
+    }
     if (entry_.ended) {
       if (entry_.redirected || entry_.error == MPV_ERROR_UNKNOWN_FORMAT || entry_.error == 0)
         failOpen(notMedia(fileName));
       failOpen(QStringLiteral("Cannot play %1: %2").arg(fileName, QString::fromUtf8(mpv_error_string(entry_.error))));
     }
-    if (entry_.loaded && !inspected) {
-      inspected = true;
-      bool audio = false, picture = false;
-      inspectTracks(audio, video, picture);
-      const std::optional<double> duration = readDouble("duration");
+    if (entry_.loaded && !checked) {
+      checked = true;
+      if (!entry_.inspected) inspectLoading(true);
       // mpv opens a still picture as a medium without a length.
-      if ((picture && !audio && !video) || !duration) failOpen(notMedia(fileName));
-      lengthMs_ = std::max<int64_t>(0, std::llround(*duration * 1000.0));
-      audioWanted_ = audio;
+      if ((entry_.picture && !entry_.audio && !entry_.video) || (!entry_.duration && !entry_.audio && !entry_.video))
+        failOpen(notMedia(fileName));
+      noLength = !entry_.duration;
+      lengthMs_ = entry_.duration ? std::max<int64_t>(0, std::llround(*entry_.duration * 1000.0)) : 0;
+      audioWanted_ = entry_.audio;
     }
     if (entry_.restarted) {
-      // An audio output that fails ends the file just after the load.
-      char* ao = audioWanted_ ? mpv_get_property_string(mpv_, "current-ao") : nullptr;
-      const bool audioReady = !audioWanted_ || (ao && *ao);
-      mpv_free(ao);
-      // The video window's size is known with the first frame.
-      const bool videoReady = !video || readDouble("dwidth").value_or(0) > 0 || !videoTrackSelected();
-      if (audioReady && videoReady) break;
+      if (readiness_.pending < 0) {
+        askReadiness();
+      } else if (readiness_.pending == 0) {
+        // An audio output that fails ends the file just after the load; the
+        // video window's size is known with the first frame.
+        const bool audioReady = !audioWanted_ || readiness_.audioOutput;
+        const bool videoReady = !entry_.video || readiness_.width > 0 || !readiness_.videoSelected;
+        if (noLength && readiness_.eof) {
+          empty_ = true;
+          break;
+        }
+        // A stream that plays without a length is no medium of ours.
+        if (noLength && audioReady && videoReady) failOpen(notMedia(fileName));
+        if (audioReady && videoReady) break;
+        readiness_.pending = -1;  // asked again at the next wake
+      }
     }
-    const qint64 remaining = deadline.remainingTime();
-    if (remaining <= 0) failOpen(QStringLiteral("Opening %1 took too long").arg(fileName));
-    mpv_event* event = mpv_wait_event(mpv_, static_cast<double>(std::min<qint64>(remaining, 100)) / 1000.0);
-    if (event->event_id != MPV_EVENT_NONE) handleEvent(*event);
+    if (deadline.hasExpired()) failOpen(QStringLiteral("Opening %1 took too long").arg(fileName));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
+  waitLoop_ = nullptr;
   mode_ = Mode::Stopped;
-  eofReached_ = readFlag("eof-reached");
-  if (video) {
+  eofReached_ = readiness_.eof || empty_;
+  if (entry_.video && !empty_) {
     keepWorkingVideoOutput();
     showVideoWindow(fileName);
   }
@@ -314,13 +432,13 @@ void MpvMediaDevice::keepWorkingVideoOutput() {
   mpv_free(current);
 }
 
-void MpvMediaDevice::inspectTracks(bool& audio, bool& video, bool& picture) const {
+void MpvMediaDevice::inspectTracks(bool& audio, bool& video, bool& picture, bool selectedOnly) const {
   mpv_node tracks;
   if (mpv_get_property(mpv_, "track-list", MPV_FORMAT_NODE, &tracks) < 0) return;
   if (tracks.format == MPV_FORMAT_NODE_ARRAY) {
     for (int i = 0; i < tracks.u.list->num; ++i) {
       const mpv_node& t = tracks.u.list->values[i];
-      if (!flagValue(t, "selected")) continue;
+      if (selectedOnly && !flagValue(t, "selected")) continue;
       if (stringValueIs(t, "type", "audio")) audio = true;
       if (stringValueIs(t, "type", "video") && !flagValue(t, "albumart")) {
         if (flagValue(t, "image")) picture = true;
@@ -340,18 +458,14 @@ void MpvMediaDevice::showVideoWindow(const QString& title) {
 }
 
 void MpvMediaDevice::failOpen(const QString& text) {
+  waitLoop_ = nullptr;
+  // Queued behind whatever the core is busy with: a file that loads once a
+  // hung server answers again is stopped then, and leaves no stream behind.
   const char* stop[] = {"stop", nullptr};
-  logFailure(mpv_command(mpv_, stop), "command", "stop");
+  request(mpv_command_async(mpv_, kCountedReply, stop), "command", "stop");
   entry_ = Entry{};
   mode_ = Mode::Closed;
   throw QuorinError(text);
-}
-
-bool MpvMediaDevice::videoTrackSelected() const {
-  char* vid = mpv_get_property_string(mpv_, "vid");
-  const bool selected = vid && qstrcmp(vid, "no") != 0;
-  mpv_free(vid);
-  return selected;
 }
 
 bool MpvMediaDevice::readFlag(const char* name) const {
@@ -367,7 +481,12 @@ std::optional<double> MpvMediaDevice::readDouble(const char* name) const {
 
 void MpvMediaDevice::setPause(bool pause) {
   int flag = pause ? 1 : 0;
-  logFailure(mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &flag), "property", "pause");
+  request(mpv_set_property_async(mpv_, kCountedReply, "pause", MPV_FORMAT_FLAG, &flag), "property", "pause");
+}
+
+void MpvMediaDevice::request(int status, const char* what, const char* name) {
+  if (status >= 0) ++unanswered_;
+  logFailure(status, what, name);
 }
 
 int64_t MpvMediaDevice::length() const {
@@ -384,13 +503,17 @@ int64_t MpvMediaDevice::position() const {
   requireOpen();
   if (seekTarget_) {
     // While paused after a seek mpv reports a little short of the target.
-    if (mode_ != Mode::Playing || seekPending_) return *seekTarget_;
+    if (mode_ != Mode::Playing || seekPending_ || coreBusy()) return *seekTarget_;
     const int64_t now = std::llround(readDouble("time-pos").value_or(0) * 1000.0);
     if (!eofReached_ && now < *seekTarget_) return *seekTarget_;
     seekTarget_.reset();
   }
   if (eofReached_ || ranOut_) return lengthMs_;
+  // A core that has not yet done what it was asked may be waiting on a sound
+  // server that does not answer: the medium stands where it was last seen.
+  if (coreBusy()) return lastPosition_;
   const int64_t now = std::clamp<int64_t>(std::llround(readDouble("time-pos").value_or(0) * 1000.0), 0, lengthMs_);
+  lastPosition_ = now;
   if (stalledAtTheEndOfItsData(now)) {
     ranOut_ = true;
     return lengthMs_;
@@ -428,8 +551,9 @@ void MpvMediaDevice::seek(int64_t position) {
   setPause(true);
   const QByteArray seconds = QByteArray::number(double(target) / 1000.0, 'f', 3);
   const char* command[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
-  logFailure(mpv_command(mpv_, command), "command", "seek");
+  request(mpv_command_async(mpv_, kCountedReply, command), "command", "seek");
   seekTarget_ = target;
+  lastPosition_ = target;
   seekPending_ = true;
   eofReached_ = false;
   ranOut_ = false;
@@ -453,9 +577,14 @@ void MpvMediaDevice::pauseAt(int64_t here) {
 }
 
 void MpvMediaDevice::close() {
+  if (opening_) {
+    openCancelled_ = true;
+    if (waitLoop_) waitLoop_->quit();
+    return;
+  }
   if (mode_ == Mode::Closed) return;
   const char* stop[] = {"stop", nullptr};
-  logFailure(mpv_command(mpv_, stop), "command", "stop");
+  request(mpv_command_async(mpv_, kCountedReply, stop), "command", "stop");
   setPause(true);
   entry_ = Entry{};
   mode_ = Mode::Closed;
@@ -463,6 +592,7 @@ void MpvMediaDevice::close() {
   seekPending_ = false;
   eofReached_ = false;
   ranOut_ = false;
+  empty_ = false;
   if (videoWindow_) videoWindow_->hide();
   announce(State::Stopped);
 }

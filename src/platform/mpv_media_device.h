@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <atomic>
 #include <memory>
@@ -15,6 +16,7 @@
 
 struct mpv_handle;
 struct mpv_event;
+class QEventLoop;
 class QWidget;
 
 class MpvMediaDevice : public QObject, public MediaDeviceBase {
@@ -52,21 +54,40 @@ class MpvMediaDevice : public QObject, public MediaDeviceBase {
     bool ended = false;
     int error = 0;           // mpv error code of an end by failure
     bool redirected = false;  // a playlist or folder
+    // Read while mpv waits in the preloaded hook, where reading cannot block.
+    bool inspected = false;
+    bool audio = false, video = false, picture = false;
+    std::optional<double> duration;
+  };
+  // What the open waits for once the file has restarted, asked without
+  // blocking: a core stuck on a hung sound server never answers.
+  struct Readiness {
+    int pending = 0;  // answers still to come; -1: not asked
+    bool audioOutput = false;
+    int64_t width = 0;
+    bool videoSelected = false;
+    bool eof = false;
   };
 
   void ensureCore();
   void drainEvents();
   void handleEvent(const mpv_event& event);
   void waitForLoad(const QString& fileName);
+  void askReadiness();
+  void takeAnswer(const mpv_event& event);
+  void takeLoadReply(const mpv_event& event);
+  void inspectLoading(bool selectedOnly);
   void failOpen(const QString& text);
-  void inspectTracks(bool& audio, bool& video, bool& picture) const;
+  void inspectTracks(bool& audio, bool& video, bool& picture, bool selectedOnly) const;
   void showVideoWindow(const QString& title);
   void chooseVideoOutput();
   void keepWorkingVideoOutput();
   bool readFlag(const char* name) const;
-  bool videoTrackSelected() const;
   std::optional<double> readDouble(const char* name) const;
   void setPause(bool pause);
+  // Sends a request whose reply is counted; status is what sending returned.
+  void request(int status, const char* what, const char* name);
+  bool coreBusy() const { return unanswered_ > 0; }
   bool atEnd() const override;
   void pauseAt(int64_t here) override;
   bool stalledAtTheEndOfItsData(int64_t now) const;
@@ -76,8 +97,19 @@ class MpvMediaDevice : public QObject, public MediaDeviceBase {
   std::unique_ptr<QWidget> videoWindow_;
   std::atomic<bool> drainQueued_{false};
   Entry entry_;
+  Readiness readiness_;
+  uint64_t generation_ = 0;  // of the open in progress, tags its requests
+  int64_t unclaimedStart_ = -1;  // a file that started before its load's reply
+  // The open waits in an event loop of its own, the window live; a close
+  // meanwhile cancels it, a second open is refused.
+  QPointer<QEventLoop> waitLoop_;
+  bool opening_ = false;
+  bool openCancelled_ = false;
   int64_t lengthMs_ = 0;
   bool eofReached_ = false;
+  bool empty_ = false;  // decodes to nothing: stands at its end, length 0
+  int unanswered_ = 0;  // requests the core has not answered yet
+  mutable int64_t lastPosition_ = 0;  // where a busy core's medium was last seen
   mutable bool ranOut_ = false;  // stood still at the end of its data
   struct Stall {
     int64_t position = -1;  // where the medium last stood

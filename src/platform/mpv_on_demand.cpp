@@ -18,6 +18,14 @@ MPV_FORWARD(int, MPV_ERROR_UNINITIALIZED, mpv_command_ret, (mpv_handle * ctx, co
             (ctx, args, result))
 MPV_FORWARD(int, MPV_ERROR_UNINITIALIZED, mpv_get_property,
             (mpv_handle * ctx, const char* name, mpv_format format, void* data), (ctx, name, format, data))
+MPV_FORWARD(int, MPV_ERROR_UNINITIALIZED, mpv_command_async,
+            (mpv_handle * ctx, uint64_t reply_userdata, const char** args), (ctx, reply_userdata, args))
+MPV_FORWARD(int, MPV_ERROR_UNINITIALIZED, mpv_get_property_async,
+            (mpv_handle * ctx, uint64_t reply_userdata, const char* name, mpv_format format),
+            (ctx, reply_userdata, name, format))
+MPV_FORWARD(int, MPV_ERROR_UNINITIALIZED, mpv_set_property_async,
+            (mpv_handle * ctx, uint64_t reply_userdata, const char* name, mpv_format format, void* data),
+            (ctx, reply_userdata, name, format, data))
 MPV_FORWARD(char*, nullptr, mpv_get_property_string, (mpv_handle * ctx, const char* name), (ctx, name))
 MPV_FORWARD(int, MPV_ERROR_UNINITIALIZED, mpv_set_property,
             (mpv_handle * ctx, const char* name, mpv_format format, void* data), (ctx, name, format, data))

@@ -6,6 +6,9 @@
 #include <QHeaderView>
 #include <QTreeView>
 #include <QMessageBox>
+#include <memory>
+
+#include "platform/name_bytes_file_list.h"
 
 namespace {
 QMessageBox::Icon toQtIcon(MessageIcon icon) {
@@ -30,10 +33,13 @@ FileDialogResult runFileDialog(QFileDialog& dialog, const FileDialogRequest& req
   if (!request.filters.isEmpty()) dialog.setNameFilters(request.filters);
   if (!request.selectedFilter.isEmpty()) dialog.selectNameFilter(request.selectedFilter);
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+  std::unique_ptr<NameBytesFileList> nameBytes;
+  if (dialog.acceptMode() == QFileDialog::AcceptOpen)
+    nameBytes = std::make_unique<NameBytesFileList>(dialog, request.multiple);
   FileDialogResult result;
   result.accepted = dialog.exec() == QDialog::Accepted;
   result.selectedFilter = dialog.selectedNameFilter();
-  if (result.accepted) result.files = dialog.selectedFiles();
+  if (result.accepted) result.files = nameBytes && nameBytes->chosen() ? *nameBytes->chosen() : dialog.selectedFiles();
   return result;
 }
 }  // namespace

@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 
 #include "platform/errors.h"
+#include "platform/file_names.h"
 #include "platform/platform_log.h"
+#include "platform/text_codec.h"
 
 namespace {
 // How long the socket to the server may take to open; the server's answer
@@ -48,8 +50,8 @@ bool SoundFileMediaDevice::takesFileNamed(const QString& fileName) {
 }
 
 bool SoundFileMediaDevice::holdsSoundAlone(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  QFile file;
+  if (!file_names::openForReading(file, fileName)) return false;
   // Every stream of an Ogg file begins on one of the first pages.
   const QByteArray head = file.read(64 * 1024);
   const auto* bytes = reinterpret_cast<const unsigned char*>(head.constData());
@@ -76,7 +78,7 @@ void SoundFileMediaDevice::prepare() {
 
 void SoundFileMediaDevice::open(const QString& fileName) {
   close();
-  const QByteArray path = QFile::encodeName(fileName);
+  const QByteArray path = text::encodeFileName(fileName);
   struct stat status;
   // Reading a pipe or a device waits for a writer: never read anything but a file.
   if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))

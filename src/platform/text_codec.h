@@ -12,7 +12,8 @@
 namespace text {
 bool isValidUtf8(QByteArrayView bytes);
 QString fromWindows1251(QByteArrayView bytes);
-// Nothing when some character has no place in the code page.
+// Nothing when some character has no place in the code page; the bytes of a
+// file name held in the text are those bytes again.
 std::optional<QByteArray> windows1251IfItFits(const QString& text);
 // A character the code page has no place for becomes '?'.
 QByteArray toWindows1251(const QString& text);
@@ -35,7 +36,28 @@ class LineDecoder {
 
 // UTF-8 when valid, otherwise Windows-1251.
 QString decodeFileText(const QByteArray& bytes);
-QByteArray encodeFileText(const QString& text);  // UTF-8
+// UTF-8; the characters that stand for bytes of a file name (below) are
+// those bytes again.
+QByteArray encodeFileText(const QString& text);
+
+// File names are bytes, not always UTF-8. A name is held as text without loss:
+// its valid UTF-8 as characters, each byte that is not part of valid UTF-8 as
+// the lone low surrogate U+DC00 + the byte (U+DC80..U+DCFF, which no valid
+// UTF-8 ever gives), and made back into exactly its bytes. Text that is valid
+// UTF-8 is the same as fromUtf8/toUtf8 makes of it.
+QString decodeFileName(QByteArrayView bytes);
+QByteArray encodeFileName(QStringView name);
+// True when the text holds bytes of a file name that are not UTF-8.
+bool holdsNameBytes(QStringView text);
+// For the store of entries: the length of encodeFileName's bytes, and the
+// bytes written at out (room for that length), returning their end.
+qsizetype fileNameByteLength(QStringView name);
+char* appendFileName(char* out, QStringView name);
+// Writes the decoded name at out (room for bytes.size() units), returning its end.
+QChar* appendDecodedFileName(QChar* out, QByteArrayView bytes);
+// The name as it is shown: the bytes that are not UTF-8 read as
+// Windows-1251, as any other text that is not UTF-8.
+QString fileNameForDisplay(const QString& name);
 // The first `maxBytes` bytes of the UTF-8 form of text, never cutting a character.
 QByteArray utf8Prefix(const QString& text, int maxBytes);
 }  // namespace text

@@ -7,6 +7,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_presence.h"
+#include "platform/sleeper.h"
 #include "playback/end_margin.h"
 #include "playback/playback_log.h"
 #include "playback/playlist_cursor.h"
@@ -45,6 +46,11 @@ bool PlaybackController::mediumInPlay() const {
   return playState_ == ::PlayState::EntryTakenUp && playlist_->entryCount() > 0 && device_.isOpen();
 }
 
+void PlaybackController::openMedium(const QString& path) {
+  if (openGuard_) openGuard_([&] { device_.open(path); });
+  else device_.open(path);
+}
+
 // The steps of taking up the entry at CurrentIndex. False when its file is
 // missing: the caller goes on to the next entry.
 bool PlaybackController::takeUpEntry() {
@@ -61,7 +67,8 @@ bool PlaybackController::takeUpEntry() {
   device_.setAutoRewind(false);
   // Opening and starting fail silently; what was done stays done.
   try {
-    device_.open(path);
+    openMedium(path);
+    waitOutTheSecondBetweenEntries();
     setBar(0, barMaximumOf(device_.length()));
     timer_.start();
     startTicks_ = 0;
@@ -76,9 +83,17 @@ bool PlaybackController::takeUpEntry() {
     device_.play();
     emit mediumStarted(path);
   } catch (const QuorinError& e) {
+    secondBetweenEntries_.reset();
     qCInfo(lcPlayback) << "taking up" << path << "stopped:" << e.text();
   }
   return true;
+}
+
+void PlaybackController::waitOutTheSecondBetweenEntries() {
+  if (!secondBetweenEntries_) return;
+  const QElapsedTimer since = *secondBetweenEntries_;
+  secondBetweenEntries_.reset();
+  sleeper_.sleepRestOf(since, 1000);
 }
 
 // Nothing more to play: the timer stops and the title strip and bar are cleared.
@@ -196,7 +211,7 @@ void PlaybackController::PlayArgument(const QString& file) {
   // A failure ends the sequence; the steps done so far stay done. EndMargin
   // is not set, so this medium plays to its end without the end rule.
   device_.setAutoRewind(false);
-  device_.open(file);
+  openMedium(file);
   setBar(0, barMaximumOf(device_.length()));
   timer_.start();
   startTicks_ = 0;

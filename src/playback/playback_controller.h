@@ -7,6 +7,9 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <QElapsedTimer>
+#include <functional>
+#include <optional>
 
 #include "playback/play_state.h"
 #include "platform/media_device.h"
@@ -24,6 +27,10 @@ class PlaybackController : public QObject {
 
   // Entries are read through the cursor from now on (null: no playlist).
   void setPlaylist(PlaylistCursor* playlist);
+  // Runs each open of the device: the device keeps the event loop going while
+  // it opens, and what runs from there must not step playback meanwhile.
+  using OpenGuard = std::function<void(const std::function<void()>& open)>;
+  void setOpenGuard(OpenGuard guard) { openGuard_ = std::move(guard); }
 
   // What the last take-up took: the command-line file or a playlist entry.
   enum class InPlay { Nothing, Argument, Entry };
@@ -94,6 +101,7 @@ class PlaybackController : public QObject {
   void mediumStarted(const QString& path);  // its video window may want placing
 
  private:
+  void openMedium(const QString& path);
   bool takeUpEntry();
   void endOfList();
   bool moveToNextEntry();
@@ -107,6 +115,7 @@ class PlaybackController : public QObject {
   FilePresence& files_;
   Sleeper& sleeper_;
   PlaylistCursor* playlist_;
+  OpenGuard openGuard_;
   QTimer timer_;
   ::PlayState playState_ = ::PlayState::Idle;
   int currentIndex_ = 0;
@@ -114,6 +123,10 @@ class PlaybackController : public QObject {
   QString argumentInPlay_;
   uint8_t endMargin_ = 0;
   int startTicks_ = 0;
+  // Set by the end rule: the second between two entries runs from then, and
+  // the next entry, opened within it, starts when it is over.
+  std::optional<QElapsedTimer> secondBetweenEntries_;
+  void waitOutTheSecondBetweenEntries();
   bool loop_ = false;
   bool single_ = false;
   int barMaximum_ = 1000;

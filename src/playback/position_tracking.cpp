@@ -36,10 +36,22 @@ void PlaybackController::Timer1Timer() {
   // The end rule works on the bar's values and asks the device nothing.
   if (barMaximum_ - barValue_ < int(endMargin_)) {
     timer_.stop();
-    // The wait lets the audio output play out the medium's last moments.
-    sleeper_.sleepMs(1000);
-    StopPlayback();
-    if (!single_) PlayNextEntry();
+    if (single_) {
+      // The wait lets the audio output play out the medium's last moments.
+      sleeper_.sleepMs(1000);
+      StopPlayback();
+      return;
+    }
+    // The second of silence runs from the medium's last sound to the next
+    // one's first: the medium plays out what is left of it within the margin,
+    // then the next entry opens within the second and starts at its end.
+    const int rest = barMaximum_ - barValue_;
+    if (rest > 0) sleeper_.sleepMs(rest);
+    secondBetweenEntries_.emplace();
+    secondBetweenEntries_->start();
+    PlayNextEntry();
+    // Nothing was taken up (the end of the list): the second passes all the same.
+    waitOutTheSecondBetweenEntries();
   }
 }
 

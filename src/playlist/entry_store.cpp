@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 
+#include "platform/text_codec.h"
 #include "playlist/parallel_slices.h"
 
 namespace {
@@ -13,9 +14,16 @@ constexpr qsizetype kCompactAfterBytes = 256 * 1024;
 // UTF-8 takes at most three bytes per UTF-16 unit (a surrogate pair: four for two).
 constexpr qsizetype kMaxBytesPerUnit = 3;
 
+// A path may hold bytes of a file name that are not UTF-8: they are stored as
+// those bytes.
+char* encodeInto(QStringEncoder& encoder, char* out, QStringView text) {
+  if (text::holdsNameBytes(text)) return text::appendFileName(out, text);
+  return encoder.appendToBuffer(out, text);
+}
+
 char* encodeInto(char* out, QStringView text) {
   QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  return encoder.appendToBuffer(out, text);
+  return encodeInto(encoder, out, text);
 }
 }  // namespace
 
@@ -26,8 +34,7 @@ QByteArrayView EntryStore::bytes(const Row& row, EntryField field) const {
 }
 
 QString EntryStore::text(int row, EntryField field) const {
-  const QByteArrayView b = bytes(rows_[size_t(row)], field);
-  return QString::fromUtf8(b.data(), b.size());
+  return text::decodeFileName(bytes(rows_[size_t(row)], field));
 }
 
 QStringView EntryStore::view(int row, EntryField field, QString& scratch) const {
@@ -37,6 +44,7 @@ QStringView EntryStore::view(int row, EntryField field, QString& scratch) const 
   QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   QChar* out = scratch.data();
   const QChar* end = decoder.appendToBuffer(out, b);
+  if (decoder.hasError()) end = text::appendDecodedFileName(out, b);
   return QStringView(out, end - out);
 }
 
@@ -59,7 +67,8 @@ void EntryStore::appendUtf8(QByteArrayView path, QByteArrayView description) {
 
 namespace {
 // The bytes the UTF-8 encoder writes for text: a character that cannot be
-// encoded (a lone surrogate) becomes U+FFFD, three bytes.
+// encoded (a lone surrogate) becomes U+FFFD, three bytes; one that stands for
+// a byte of a file name is that byte.
 qsizetype utf8Length(QStringView text) {
   qsizetype bytes = 0;
   const qsizetype n = text.size();
@@ -73,6 +82,8 @@ qsizetype utf8Length(QStringView text) {
     } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(units[i + 1].unicode())) {
       bytes += 4;
       ++i;
+    } else if (u >= 0xDC80 && u <= 0xDCFF) {
+      bytes += 1;
     } else {
       bytes += 3;
     }
@@ -110,8 +121,8 @@ void EntryStore::appendRows(const QStringList& paths, const QStringList& descrip
     char* out = base + sliceStart[size_t(s)];
     for (int i = s * width; i < std::min(n, (s + 1) * width); ++i) {
       char* rowStart = out;
-      char* afterPath = encoder.appendToBuffer(rowStart, paths[i]);
-      out = encoder.appendToBuffer(afterPath, description(i));
+      char* afterPath = encodeInto(encoder, rowStart, paths[i]);
+      out = encodeInto(encoder, afterPath, description(i));
       rows_[firstRow + size_t(i)] = Row{rowStart - base, quint32(afterPath - rowStart), quint32(out - afterPath)};
     }
   });

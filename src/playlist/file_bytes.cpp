@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/text_codec.h"
 #include "platform/whole_file_save.h"
 
 namespace {
@@ -34,7 +35,7 @@ QuorinError tooLarge(const QString& path) {
 }  // namespace
 
 QByteArray readFileBytes(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
+  const QByteArray name = text::encodeFileName(path);
   if (name.isEmpty() || name.contains('\0')) throw errors::cannotOpenFile(path);
   // A save in place that was killed half-way is settled first.
   finishInterruptedSave(path);

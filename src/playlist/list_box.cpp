@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/errors.h"
+#include "platform/file_names.h"
 #include "playlist/list_box_accessible.h"
 
 ListBox::ListBox(PlaylistModel& model, int column, QItemSelectionModel& selection, QWidget* parent)
@@ -164,7 +165,7 @@ QStringList droppedLocalFiles(const QMimeData* data) {
   QStringList paths;
   if (!data || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) paths << url.toLocalFile();
+    if (url.isLocalFile()) paths << file_names::localFileOfUrl(url);
   return paths;
 }
 }  // namespace

@@ -42,9 +42,13 @@ void forEachLine(const QByteArray& bytes, Take take) {
     }
     if (start < size) takeRange(start, size);
   };
-  auto give = [&](QString line, text::LineKind kind) {
-    if (!line.isEmpty() && line.front() == kByteOrderMark) line.remove(0, 1);
-    take(std::move(line), kind);
+  // A Windows-1251 line comes with its bytes, one for each of its characters.
+  auto give = [&](QString line, text::LineKind kind, QByteArrayView lineBytes) {
+    if (!line.isEmpty() && line.front() == kByteOrderMark) {
+      line.remove(0, 1);
+      lineBytes = QByteArrayView();
+    }
+    take(std::move(line), kind, lineBytes);
   };
 
   // Most files are UTF-8 throughout: one decoding for the whole of them.
@@ -53,7 +57,7 @@ void forEachLine(const QByteArray& bytes, Take take) {
     const QString text = utf8.decode(all);
     if (!utf8.hasError()) {
       split(text.utf16(), text.size(), [&](qsizetype start, qsizetype end) {
-        give(text.mid(start, end - start), text::LineKind::Utf8);
+        give(text.mid(start, end - start), text::LineKind::Utf8, QByteArrayView());
       });
       return;
     }
@@ -62,7 +66,8 @@ void forEachLine(const QByteArray& bytes, Take take) {
   split(all.data(), all.size(), [&](qsizetype start, qsizetype end) {
     text::LineKind kind = text::LineKind::Ascii;
     QString line = decoder.decode(start, end, &kind);
-    give(std::move(line), kind);
+    const bool bytewise = kind == text::LineKind::Windows1251 && line.size() == end - start;
+    give(std::move(line), kind, bytewise ? all.sliced(start, end - start) : QByteArrayView());
   });
 }
 }  // namespace
@@ -72,7 +77,7 @@ namespace playlist_file {
 QStringList splitLines(const QByteArray& bytes, ListEncoding* encoding) {
   QStringList lines;
   EncodingVote vote;
-  forEachLine(bytes, [&](QString line, text::LineKind kind) {
+  forEachLine(bytes, [&](QString line, text::LineKind kind, QByteArrayView) {
     vote.add(kind);
     lines.append(std::move(line));
   });
@@ -90,14 +95,21 @@ PlaylistEntries read(const QByteArray& bytes) {
   PlaylistEntries entries;
   EncodingVote vote;
   const QLatin1String separator("//");
-  forEachLine(bytes, [&](const QString& line, text::LineKind kind) {
+  forEachLine(bytes, [&](const QString& line, text::LineKind kind, QByteArrayView lineBytes) {
     // Byte-order marks count as leading blanks: joined files bring theirs along.
     qsizetype first = 0;
     while (first < line.size() && (line.at(first) == u' ' || line.at(first) == kByteOrderMark)) ++first;
     const qsizetype at = line.indexOf(separator, first);
     if (at < 0) return;
     vote.add(kind);
-    entries.paths.append(trimTrailingBlanks(line.mid(first, at - first)));
+    const QString path = trimTrailingBlanks(line.mid(first, at - first));
+    if (!lineBytes.isEmpty()) {
+      if (entries.pathBytes.isEmpty()) entries.pathBytes.resize(entries.paths.size());
+      entries.pathBytes.append(lineBytes.sliced(first, path.size()));
+    } else if (!entries.pathBytes.isEmpty()) {
+      entries.pathBytes.append(QByteArrayView());
+    }
+    entries.paths.append(path);
     entries.descriptions.append(line.mid(at + 2));
   });
   entries.encoding = vote.result();

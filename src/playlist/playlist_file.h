@@ -12,6 +12,11 @@ class EntryStore;
 struct PlaylistEntries {
   QStringList paths;
   QStringList descriptions;  // as long as paths
+  // For a path read as Windows-1251: its bytes, which name the file where no
+  // file has the decoded name (text::decodeFileName makes the path of them).
+  // Views into the bytes read, valid while they are. Empty, or as long as
+  // paths with empty views for the other lines.
+  QList<QByteArrayView> pathBytes;
   ListEncoding encoding = ListEncoding::Utf8;  // what the file was read in
 };
 

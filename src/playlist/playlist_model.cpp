@@ -5,6 +5,7 @@
 
 #include "platform/errors.h"
 #include "platform/memory_release.h"
+#include "platform/text_codec.h"
 
 namespace {
 // Below this the C library's free lists are not worth walking.
@@ -31,8 +32,10 @@ int PlaylistModel::columnCount(const QModelIndex& parent) const { return parent.
 
 QVariant PlaylistModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count() || index.column() > DescriptionColumn) return {};
-  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-    return store_.text(index.row(), fieldOf(index.column()));
+  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+    const QString text = store_.text(index.row(), fieldOf(index.column()));
+    return index.column() == PathColumn ? text::fileNameForDisplay(text) : text;
+  }
   return {};
 }
 

@@ -95,5 +95,19 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
     event->ignore();  // on to the dialog, which gives Enter no meaning here
     return;
   }
+  // Typing over a selection replaces it, whether or not the field takes
+  // what was typed: letters over a selected number leave no number.
+  QLineEdit* edit = lineEdit();
+  if (!event->text().isEmpty() && event->text().at(0).isPrint() && edit->hasSelectedText() &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    QString typed = edit->text();
+    typed.replace(edit->selectionStart(), edit->selectedText().size(), event->text());
+    int cursor = edit->selectionStart() + int(event->text().size());
+    if (validate(typed, cursor) == QValidator::Invalid) {
+      edit->del();
+      event->accept();
+      return;
+    }
+  }
   QSpinBox::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The options dialog's number fields: no limits, and text that is not a
-// whole number stays as the user left it (empty) and reads as 0; five
+// whole number stays as the user left it (empty) and reads as 0; letters
+// typed over a selected number take it away and are refused; five
 // digits fit in the narrow field.
 
 #include <QSpinBox>

@@ -147,10 +147,18 @@ void TForm5::buildControls() {
 
 void TForm5::bindControls() {
   ErrorReport& e = app.services.errors;
-  connect(CheckBox2, &QCheckBox::clicked, this, e.slot([this] { CheckBox2Click(); }));
-  connect(RadioGroup1Buttons, &QButtonGroup::idClicked, this, e.slot([this] { RadioGroup1Click(); }));
-  connect(RadioGroup2Buttons, &QButtonGroup::idClicked, this, e.slot([this] { RadioGroup2Click(); }));
-  connect(RadioGroup3Buttons, &QButtonGroup::idClicked, this, e.slot([this] { RadioGroup3Click(); }));
+  // Every change the user makes, by the mouse, the keys or a screen reader's
+  // toggle action (which sets the state without a click), runs the click
+  // handling; a click on the item already chosen changes nothing.
+  connect(CheckBox2, &QCheckBox::toggled, this, e.slot([this] { CheckBox2Click(); }));
+  const auto onChoice = [this, &e](QButtonGroup* group, void (TForm5::*handler)()) {
+    connect(group, &QButtonGroup::idToggled, this, [this, &e, handler](int, bool chosen) {
+      if (chosen) e.run([this, handler] { (this->*handler)(); });
+    });
+  };
+  onChoice(RadioGroup1Buttons, &TForm5::RadioGroup1Click);
+  onChoice(RadioGroup2Buttons, &TForm5::RadioGroup2Click);
+  onChoice(RadioGroup3Buttons, &TForm5::RadioGroup3Click);
   connect(Button1, &QPushButton::clicked, this, e.slot([this] { Button1Click(); }));
   connect(Button3, &QPushButton::clicked, this, e.slot([this] { Button3Click(); }));
   connect(DirectoryEdit1Button, &QToolButton::clicked, this, e.slot([this] { DirectoryEdit1ButtonClick(); }));

@@ -3,12 +3,17 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QSignalBlocker>
 
 namespace set_from_code {
 
 void setChecked(QCheckBox* box, bool checked, const ClickHandling& onClick) {
   if (box->isChecked() == checked) return;
-  box->setChecked(checked);
+  {
+    // The user's changes are handled from the control's own signals.
+    const QSignalBlocker quiet(box);
+    box->setChecked(checked);
+  }
   if (onClick) onClick();
 }
 
@@ -18,7 +23,10 @@ void selectItem(QButtonGroup* group, int index, const ClickHandling& onClick) {
   if (index >= count) index = count - 1;
   if (index < 0) index = 0;
   if (group->checkedId() == index) return;
-  group->button(index)->setChecked(true);
+  {
+    const QSignalBlocker quiet(group);
+    group->button(index)->setChecked(true);
+  }
   if (onClick) onClick();
 }
 }  // namespace set_from_code

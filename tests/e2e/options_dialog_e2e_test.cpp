@@ -7,6 +7,7 @@
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
 #include "support/run_tool.h"
+#include "support/screen_reader.h"
 
 namespace {
 
@@ -67,6 +68,36 @@ TEST_F(OptionsDialogE2E, AlwaysOnTopMinimiseAndTheCloseBox) {
   EXPECT_TRUE(waitUntil([&] { return !mainAlwaysOnTop(); }, 15000)) << "the close box kept the unsaved change";
 
   toolOutput(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window(kMain)});
+  EXPECT_TRUE(program.waitForExit(15000));
+}
+
+// A screen reader toggles "Центр" while the size is "Стандарт": the position
+// falls back to "Слева вверху", as a click does, and only one stays checked.
+TEST(OptionsDialogScreenReaderE2E, ToggleOnCentreWithStandardSizeFallsBackToLeftTop) {
+  if (!ProgramUnderTest::desktopAvailable()) GTEST_SKIP() << "needs the test desktop (scripts/with-test-services)";
+  ASSERT_TRUE(ProgramUnderTest::waitForWindowManager(60000)) << "no window manager";
+  ScreenReader reader;
+  ASSERT_TRUE(reader.ready()) << "AT-SPI is not available: the dialog could not be read";
+  ProgramUnderTest program;
+  program.writeZeroSettingsFile();
+  program.environment().insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+  program.start();
+  ASSERT_TRUE(waitUntil([&] { return !program.windows(QStringLiteral("^Mirtel Quorin$")).isEmpty(); }, 20000));
+  ProgramUnderTest::clickAt(program.windows(QStringLiteral("^Mirtel Quorin$")).value(0), 247, 11);  // options
+  ASSERT_TRUE(waitUntil([&] { return !program.windows(QStringLiteral("^Options$")).isEmpty(); }, 15000));
+  const QStringList before = {QStringLiteral("Стандарт*"), QStringLiteral("Слева вверху*"), QStringLiteral("Центр")};
+  QStringList shown = reader.waitForChoices(before, 20000);
+  for (const QString& wanted : before) ASSERT_TRUE(shown.contains(wanted)) << shown.join(QStringLiteral(" ; ")).toStdString();
+
+  reader.toggle(QStringLiteral("Центр"));
+  // The program handles the actions in order: once the second shows, the first is done.
+  reader.toggle(QStringLiteral("Опускать в трей"));
+  const QStringList after = {QStringLiteral("Опускать в трей*"), QStringLiteral("Стандарт*"),
+                             QStringLiteral("Слева вверху*"), QStringLiteral("Центр")};
+  shown = reader.waitForChoices(after, 20000);
+  for (const QString& wanted : after) EXPECT_TRUE(shown.contains(wanted)) << shown.join(QStringLiteral(" ; ")).toStdString();
+
+  program.closeWindow(QStringLiteral("Mirtel Quorin"));
   EXPECT_TRUE(program.waitForExit(15000));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 
 #include "support/file_bytes.h"
 #include "support/main_window_buttons.h"
@@ -154,6 +155,44 @@ TEST(PlaybackSoundE2E, EntriesFollowOneAnotherAfterASecondOfSilence) {
   EXPECT_LE(pause, 1300);
   EXPECT_GE(roundTheEnd, 800);
   EXPECT_LE(roundTheEnd, 1300);
+  EXPECT_TRUE(program.waitForExit(15000));
+}
+
+// A wav that holds no sound is an empty medium: the list moves on past it a
+// second later, as past any medium that has ended.
+TEST(PlaybackSoundE2E, TheListMovesOnPastAFileThatHoldsNoSound) {
+  if (!ProgramUnderTest::desktopAndSoundAvailable())
+    GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+  ProgramUnderTest program;
+  const QString empty = program.path(QStringLiteral("nothing.wav"));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                                     QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                                                     QStringLiteral("16"), empty, QStringLiteral("trim"),
+                                                     QStringLiteral("0"), QStringLiteral("0")}),
+            0);
+  const QString tone = MediaFixtures::tone(1.5, 880, QStringLiteral("wav"));
+  ASSERT_FALSE(tone.isEmpty()) << "sox could not make the tone";
+  const QString list = program.path(QStringLiteral("empty first.qrl"));
+  ASSERT_NO_FATAL_FAILURE(
+      writeFileBytes(list, QFile::encodeName(empty) + "//nothing\r\n" + QFile::encodeName(tone) + "//tone\r\n"));
+  PrivateSink sink;
+  ASSERT_TRUE(sink.loaded());
+  SinkRecording recording;
+  ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
+  program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
+  program.start({list});
+  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
+  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Quorin - PlayList - empty first.qrl"), 15000));
+
+  ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kPlay));
+  EXPECT_TRUE(waitUntil([&] { return recording.soundStretches(50).size() >= 1; }, 20000))
+      << "the entry after the empty file was not heard";
+  program.closeWindow(QStringLiteral("Mirtel Quorin"));
+  recording.stop();
+  const auto stretches = recording.soundStretches(50);
+  if (!stretches.empty()) {
+    EXPECT_NEAR(recording.frequency(stretches[0], program.path(QStringLiteral("entry.raw"))).value_or(0), 880.0, 44.0);
+  }
   EXPECT_TRUE(program.waitForExit(15000));
 }
 

@@ -190,7 +190,10 @@ TEST_F(AlsaMixerOnPulse, TheVolumeBarFollowsTheServerAndSetsIt) {
   EXPECT_TRUE(bed.dialogs.allShown());
 }
 
-TEST(AlsaMixerServerRestart, TheBarIsOffWhileTheServerIsGoneAndFollowsItAgainOnceItIsBack) {
+// The server is stopped and started again on the same socket, once the mixer
+// has failed to open it again `failedTriesWhileAway` times (0: at once, inside
+// the retry interval): the bar goes off and comes back following the new server.
+void restartTheServerUnderTheBar(int failedTriesWhileAway) {
   if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) GTEST_SKIP() << "needs the test services' sound server";
   OwnSoundServer server;
   ASSERT_TRUE(server.start()) << "the test's own sound server did not start";
@@ -216,6 +219,10 @@ TEST(AlsaMixerServerRestart, TheBarIsOffWhileTheServerIsGoneAndFollowsItAgainOnc
     server.stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isEnabled(); }, kServerWaitMs)) << "the bar stays on";
     EXPECT_FALSE(mixer.isConnected());
+    // Each try comes a second after the last.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mixer.failedReopenings() >= failedTriesWhileAway; },
+                                kServerWaitMs + 1000 * failedTriesWhileAway))
+        << mixer.failedReopenings() << " failed tries";
 
     ASSERT_TRUE(server.start()) << "the test's own sound server did not start again";
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isEnabled(); }, kServerWaitMs)) << "the bar stays off";
@@ -233,6 +240,16 @@ TEST(AlsaMixerServerRestart, TheBarIsOffWhileTheServerIsGoneAndFollowsItAgainOnc
     EXPECT_TRUE(bed.dialogs.allShown());
   }
   qputenv("PULSE_SERVER", shared);
+}
+
+TEST(AlsaMixerServerRestart, TheBarIsOffWhileTheServerIsGoneAndFollowsItAgainOnceItIsBack) {
+  restartTheServerUnderTheBar(0);
+}
+
+// A try made while no server ran must not keep the mixer from the server
+// that comes afterwards.
+TEST(AlsaMixerServerRestart, TheBarComesBackAfterTheServerWasAwayLongerThanTheRetryInterval) {
+  restartTheServerUnderTheBar(1);
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QWidget>
 #include <sys/stat.h>
 
 #include "platform/errors.h"
 #include "platform/media_device_factory.h"
+#include "platform/text_codec.h"
 #include "support/device_checks.h"
+#include "support/file_bytes.h"
 #include "support/media_fixtures.h"
 
 namespace {
@@ -89,6 +92,25 @@ TEST_F(MediaDeviceTest, EveryKindOpensStoppedAtZeroWithItsLength) {
   }
   device->close();
   EXPECT_FALSE(device->isOpen());
+}
+
+// Linux file names are bytes: a name that is not UTF-8 (Latin-1 "café")
+// reaches every kind's open call as the same bytes.
+TEST_F(MediaDeviceTest, EveryKindOpensUnderANameThatIsNotUtf8) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  NameBytesFiles files;
+  for (const Medium& m : media()) {
+    SCOPED_TRACE(m.name);
+    QFile source(make(m));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray content = source.readAll();
+    const QByteArray name = QFile::encodeName(folder.path()) + "/caf\xe9." + m.name;
+    ASSERT_TRUE(files.make(name, content));
+    ASSERT_NO_THROW(device->open(text::decodeFileName(name)));
+    EXPECT_NEAR(double(device->length()), double(m.length), double(m.tolerance));
+  }
+  device->close();
 }
 
 TEST_F(MediaDeviceTest, APreparedDeviceStaysClosedAndSilentAndOpensAsBefore) {

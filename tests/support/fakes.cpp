@@ -5,6 +5,7 @@
 void FakeMediaDevice::open(const QString& fileName) {
   close();
   calls.push_back(QStringLiteral("open ") + fileName);
+  if (whileOpening) whileOpening();
   auto it = lengths.find(fileName);
   if (failing.contains(fileName) || (it == lengths.end() && defaultLength < 0))
     throw QuorinError(QStringLiteral("Cannot open the medium"));

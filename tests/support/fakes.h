@@ -43,6 +43,8 @@ class FakeMediaDevice : public MediaDevice {
   int64_t currentPosition = 0;
   bool autoRewind = true;
   std::vector<QString> calls;  // "open x", "play", "seek 10", "pause", "close"
+  // Runs inside open, as a device's own event loop would while it opens.
+  std::function<void()> whileOpening;
   int playCount = 0;
   int prepared = 0;
 };
@@ -95,6 +97,8 @@ class RecordingSleeper : public Sleeper {
     sleeps.push_back(ms);
     if (onSleep) onSleep(ms);
   }
+  // Recorded as the whole wait: the time already gone depends on the machine.
+  void sleepRestOf(const QElapsedTimer&, int ms) override { sleepMs(ms); }
 };
 
 class FakeTrayIcon : public TrayIcon {

@@ -76,6 +76,28 @@ void ProgramUnderTest::start(const QStringList& arguments) {
   process_.waitForStarted(10000);
 }
 
+void ProgramUnderTest::startWithBytes(const QList<QByteArray>& arguments) {
+  if (env_.contains(QStringLiteral("PULSE_SINK")) && !env_.contains(QStringLiteral("PIPEWIRE_NODE")))
+    env_.insert(QStringLiteral("PIPEWIRE_NODE"), env_.value(QStringLiteral("PULSE_SINK")));
+  process_.setProcessEnvironment(env_);
+  process_.setWorkingDirectory(home_.path());
+  startWithBytes(process_, arguments);
+}
+
+void ProgramUnderTest::startWithBytes(QProcess& process, const QList<QByteArray>& arguments) {
+  // The shell's printf makes each argument from octal escapes, which are ASCII.
+  QString script = QStringLiteral("exec \"$0\"");
+  QStringList escaped{QStringLiteral(QUORIN_BINARY)};
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    script += QStringLiteral(" \"$(printf '%b' \"${%1}\")\"").arg(i + 1);
+    QString octal;
+    for (const char byte : arguments[i]) octal += QStringLiteral("\\0%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+    escaped << octal;
+  }
+  process.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script} + escaped);
+  process.waitForStarted(10000);
+}
+
 bool ProgramUnderTest::waitForExit(int timeoutMs) {
   if (process_.state() == QProcess::NotRunning) return true;
   return process_.waitForFinished(timeoutMs);

@@ -30,6 +30,11 @@ class ProgramUnderTest {
   QString path(const QString& name) const { return home_.filePath(name); }
 
   void start(const QStringList& arguments = {});
+  // The same with arguments given as bytes, which need not be UTF-8 (QProcess
+  // would pass them as UTF-8).
+  void startWithBytes(const QList<QByteArray>& arguments);
+  // Starts the program in process with argument bytes, in its environment.
+  static void startWithBytes(QProcess& process, const QList<QByteArray>& arguments);
   bool waitForExit(int timeoutMs);
   void kill();
   QProcess& process() { return process_; }

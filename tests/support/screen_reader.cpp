@@ -100,6 +100,31 @@ void ScreenReader::selectRow(const QString& first, int row, bool selected) const
           .arg(row));
 }
 
+QStringList ScreenReader::choices() const {
+  return run(QStringLiteral(
+      "def walk(n):\n"
+      "    if n.getRoleName() in ('radio button', 'check box'):\n"
+      "        print(n.name + ('*' if n.getState().contains(pyatspi.STATE_CHECKED) else ''))\n"
+      "    for c in n: walk(c)\n"));
+}
+
+QStringList ScreenReader::waitForChoices(const QStringList& wanted, int timeoutMs) const {
+  return waitForAll(wanted, timeoutMs, [this] { return choices(); });
+}
+
+void ScreenReader::toggle(const QString& name) const {
+  run(QStringLiteral("found = []\n"
+                     "def walk(n):\n"
+                     "    if n.getRoleName() in ('radio button', 'check box') and n.name == %1: found.append(n)\n"
+                     "    for c in n: walk(c)\n"
+                     "def done():\n"
+                     "    if not found: return\n"
+                     "    action = found[0].queryAction()\n"
+                     "    for i in range(action.nActions):\n"
+                     "        if action.getName(i).lower() == 'toggle': action.doAction(i)\n")
+          .arg(pythonString(name)));
+}
+
 QStringList ScreenReader::roles() const {
   return run(QStringLiteral(
       "def walk(n):\n"

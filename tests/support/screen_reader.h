@@ -30,6 +30,13 @@ class ScreenReader {
   QStringList roles() const;
   // Presses the first push button named one of names, through its action.
   void press(const QStringList& names) const;
+  // The radio buttons and check boxes, a line each: the name, followed by
+  // "*" when checked.
+  QStringList choices() const;
+  // Polls until every wanted line shows or the time is up; returns what showed last.
+  QStringList waitForChoices(const QStringList& wanted, int timeoutMs) const;
+  // Runs the toggle action of the first radio button or check box named name.
+  void toggle(const QString& name) const;
 
  private:
   // Runs a script with pyatspi on the tree of the "quorin" application: it

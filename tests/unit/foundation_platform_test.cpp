@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/file_names.h"
 #include "platform/file_presence.h"
 #include "platform/text_codec.h"
+#include "playlist/entry_store.h"
 
 namespace {
 
@@ -58,6 +61,54 @@ TEST(TextCodec, Utf8CheckAgreesWithQtsDecoder) {
     const QString decoded = qt.decode(bytes);
     EXPECT_EQ(!qt.hasError(), valid) << decoded.size();
   }
+}
+
+// A file name's bytes come back exactly from the text that holds them, and
+// wherever the text is stored or written: the entries' store, a list in UTF-8
+// or in Windows-1251.
+TEST(TextCodec, FileNamesKeepEveryByte) {
+  const QByteArray cases[] = {
+      "",
+      "/music/plain.wav",
+      "/music/\xd0\x96\xe6\x97\xa5\xf0\x9f\x98\x80.wav",  // Ж日 and an emoji: UTF-8
+      "/music/caf\xe9.wav",                                // Latin-1 é
+      "/\xcf\xe5\xf1\xed\xff/\xd0\x96",              // Windows-1251 beside UTF-8
+      "\xc0\x80\xe0\x80\xaf\xed\xa0\x80\xf4\x90\x80\x80",  // overlong forms, a surrogate, beyond the last
+      "\xd0",                                            // cut short
+      "a\xe6\x97",
+      "\x80\xff\xfe",
+      "\xf0\x9f\x98\x80\xe9",                          // a byte after a surrogate pair
+  };
+  for (const QByteArray& bytes : cases) {
+    SCOPED_TRACE(bytes.toHex().toStdString());
+    const QString name = text::decodeFileName(bytes);
+    EXPECT_EQ(text::encodeFileName(name), bytes);
+    EXPECT_EQ(text::fileNameByteLength(name), bytes.size());
+    EXPECT_EQ(text::holdsNameBytes(name), !text::isValidUtf8(bytes));
+    if (text::isValidUtf8(bytes)) {
+      EXPECT_EQ(name, QString::fromUtf8(bytes));
+    }
+    EXPECT_EQ(text::encodeFileText(name), bytes);
+
+    EntryStore store;
+    store.assign({name, name}, {QStringLiteral("x")});
+    store.append({name}, {});
+    store.insert(0, name, name);
+    for (int row = 0; row < store.count(); ++row) {
+      EXPECT_EQ(store.utf8(row, EntryField::Path).toByteArray(), bytes);
+      EXPECT_EQ(store.text(row, EntryField::Path), name);
+      QString scratch;
+      EXPECT_EQ(store.view(row, EntryField::Path, scratch), name);
+    }
+  }
+  // A dropped or handed file URL keeps the bytes it encodes.
+  EXPECT_EQ(text::encodeFileName(file_names::localFileOfUrl(QUrl(QStringLiteral("file:///m/caf%E9%20%D0%96.wav")))),
+            QByteArray("/m/caf\xe9 \xd0\x96.wav"));
+  EXPECT_EQ(file_names::localFileOfUrl(QUrl::fromLocalFile(QStringLiteral("/m/Ж #1.wav"))), QStringLiteral("/m/Ж #1.wav"));
+  const QString cafe = text::decodeFileName("caf\xe9");
+  EXPECT_EQ(text::fileNameForDisplay(cafe), QStringLiteral("cafй"));
+  EXPECT_EQ(text::windows1251IfItFits(cafe + QStringLiteral("Ж")).value_or(QByteArray()), QByteArray("caf\xe9\xc6"));
+  EXPECT_FALSE(text::windows1251IfItFits(cafe + QStringLiteral("日")).has_value());
 }
 
 TEST(TextCodec, Utf8PrefixNeverSplitsACharacter) {

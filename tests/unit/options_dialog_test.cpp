@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
@@ -317,6 +319,107 @@ TEST_F(OptionsDialog, TextThatIsNoNumberReadsAsZero) {
   SettingsRecord stored;
   stored.overwrite(settingsFile());
   EXPECT_EQ(stored.userWidth(), 0);
+}
+
+// A screen reader's actions on the choices: its toggle sets a button's state
+// without a click, and the click handling must run all the same.
+TEST_F(OptionsDialog, AScreenReadersToggleRunsTheClickHandling) {
+  const auto toggle = [](QAbstractButton* button) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    const QString action = QAccessibleActionInterface::toggleAction();
+    ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(action));
+    accessible->actionInterface()->doAction(action);
+  };
+  const auto checkedIn = [](QButtonGroup* group) {
+    int checked = 0;
+    for (QAbstractButton* button : group->buttons()) checked += button->isChecked();
+    return checked;
+  };
+  TForm1* main = bed.form1();
+  main->show();
+  clickSize(0);  // Standard
+
+  // Centre with Standard falls back to Left top, one item checked in each group.
+  toggle(f->RadioGroup2Buttons->button(1));
+  EXPECT_EQ(f->screenPositionChoice(), 0);
+  EXPECT_EQ(f->screenSizeChoice(), 0);
+  EXPECT_EQ(checkedIn(f->RadioGroup2Buttons), 1);
+  EXPECT_EQ(checkedIn(f->RadioGroup1Buttons), 1);
+  EXPECT_FALSE(positionFieldsEnabled());
+
+  toggle(f->RadioGroup1Buttons->button(1));  // Full
+  EXPECT_EQ(f->screenSizeChoice(), 1);
+  EXPECT_FALSE(f->RadioGroup2->isEnabled());
+  toggle(f->RadioGroup1Buttons->button(2));  // User
+  EXPECT_TRUE(sizeFieldsEnabled());
+  EXPECT_TRUE(f->RadioGroup2->isEnabled());
+  toggle(f->RadioGroup2Buttons->button(2));  // user position
+  EXPECT_TRUE(positionFieldsEnabled());
+  // A chosen item toggled again stays chosen.
+  toggle(f->RadioGroup2Buttons->button(2));
+  EXPECT_EQ(f->screenPositionChoice(), 2);
+  EXPECT_TRUE(positionFieldsEnabled());
+
+  toggle(f->RadioGroup3Buttons->button(1));  // English
+  EXPECT_EQ(f->RadioGroup1Buttons->button(2)->text(), QStringLiteral("User"));
+  toggle(f->RadioGroup3Buttons->button(0));
+  EXPECT_EQ(f->RadioGroup1Buttons->button(2)->text(), QStringLiteral("Пользователя"));
+
+  toggle(f->CheckBox2);
+  EXPECT_TRUE(f->alwaysOnTop());
+  EXPECT_TRUE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+  toggle(f->CheckBox2);
+  EXPECT_FALSE(main->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// Letters typed over a selected number leave text that is no number.
+TEST_F(OptionsDialog, LettersTypedOverASelectedNumberReadAsZero) {
+  clickSize(2);
+  clickPosition(2);
+  f->show();
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  struct Case {
+    const char* what;
+    NumberField* field;
+    int before;
+    bool selectAll;
+    const char* typed;
+    int after;
+  } cases[] = {
+      {"letters over the whole number", f->SpinEdit1, 55, true, "abc", 0},
+      {"a letter over the whole number", f->SpinEdit4, -12, true, "x", 0},
+      {"digits over the whole number", f->SpinEdit2, 55, true, "7", 7},
+      {"a letter beside the number is refused", f->SpinEdit3, 55, false, "q", 55},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.field->setValue(c.before);
+    QLineEdit* edit = c.field->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    c.field->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.field->hasFocus(); }, 5000));
+    if (c.selectAll) {
+      edit->selectAll();
+    } else {
+      edit->deselect();
+      edit->end(false);
+    }
+    // Keys go to the field, which hands them to its line edit.
+    QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+    EXPECT_EQ(c.field->number(), c.after) << "the field shows " << edit->text().toStdString();
+    QTest::keyClick(f, Qt::Key_Tab);  // the user moves on
+    EXPECT_EQ(c.field->number(), c.after) << "the field shows " << edit->text().toStdString();
+  }
+  f->Button1->click();
+  SettingsRecord stored;
+  stored.overwrite(settingsFile());
+  EXPECT_EQ(stored.userWidth(), 0);
+  EXPECT_EQ(stored.userHeight(), 7);
+  EXPECT_EQ(stored.userX(), 55);
+  EXPECT_EQ(stored.userY(), 0);
 }
 
 TEST_F(OptionsDialog, FiveDigitNumbersFitInTheNumberFields) {

@@ -293,6 +293,30 @@ TEST_F(PlaybackTest, LongRunOfMissingFilesNeitherOverflowsTheStackNorStopsAtSixt
   EXPECT_TRUE(f()->Label1->text().isEmpty());
 }
 
+// A device keeps the event loop going while it opens: a command from outside
+// (a remote Next, a hand-over) that arrives then waits for the end of the
+// open and of the take-up, for entries and for a command-line file alike.
+TEST_F(PlaybackTest, CommandsFromOutsideWaitForTheEndOfAnOpen) {
+  for (const bool argument : {false, true}) {
+    SCOPED_TRACE(argument ? "command-line file" : "entry");
+    bool inOpen = false;
+    std::vector<bool> ranInOpen;
+    bed.media.whileOpening = [&] {
+      inOpen = true;
+      bed.app->outside.post(f(), [&] { ranInOpen.push_back(inOpen); });
+      QCoreApplication::processEvents();
+      inOpen = false;
+    };
+    if (argument) f()->Playback.PlayArgument(path(3));
+    else playEntry(2);
+    bed.media.whileOpening = nullptr;
+    EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Playing);
+    EXPECT_TRUE(ranInOpen.empty()) << "ran during the open";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ranInOpen, std::vector<bool>{false}) << "never ran, or ran during the open";
+  }
+}
+
 TEST_F(PlaybackTest, FailedOpenLeavesTheEntryTakenUpButSilent) {
   playEntry(0);
   bed.media.currentPosition = 3000;

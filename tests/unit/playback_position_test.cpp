@@ -51,7 +51,10 @@ TEST_F(PlaybackTest, EndRuleFiresWithinTheMarginOfTheKind) {
     bed.media.currentPosition = 10000 - c.shortOfEnd;
     tick();
     if (c.ends) {
-      EXPECT_EQ(bed.sleeper.sleeps, std::vector<int>{1000});
+      // What is left of the medium plays out, then the second between entries.
+      std::vector<int> waits{1000};
+      if (c.shortOfEnd > 0) waits.insert(waits.begin(), int(c.shortOfEnd));
+      EXPECT_EQ(bed.sleeper.sleeps, waits);
       EXPECT_EQ(opened().last(), QStringLiteral("/m/next.mp3"));
       EXPECT_EQ(f()->Playback.CurrentIndex(), 1);
     } else {
@@ -62,19 +65,26 @@ TEST_F(PlaybackTest, EndRuleFiresWithinTheMarginOfTheKind) {
   }
 }
 
+// The second runs from the end of the medium to the start of the next, and
+// the next entry is opened within it: the time its open takes is no longer
+// added to the second.
 TEST_F(PlaybackTest, EndRuleWaitsOneSecondWithTheTimerStoppedThenStopsAndGoesOn) {
   playEntry(2);
   bool timerDuringWait = true;
   QString openDuringWait;
+  FakeMediaDevice::Mode modeDuringWait = FakeMediaDevice::Mode::Playing;
   bed.sleeper.onSleep = [&](int) {
     timerDuringWait = f()->Playback.Timer1()->isActive();
     openDuringWait = bed.media.openFile;
+    modeDuringWait = bed.media.mode;
   };
   bed.media.advance(10000);  // ran out: position at the length
   tick();
   EXPECT_EQ(bed.sleeper.sleeps, std::vector<int>{1000});
   EXPECT_FALSE(timerDuringWait);
-  EXPECT_EQ(openDuringWait, path(2));  // the medium is stopped only after the wait
+  EXPECT_EQ(openDuringWait, path(3));  // opened within the second
+  EXPECT_EQ(modeDuringWait, FakeMediaDevice::Mode::Stopped);  // and started only after it
+  EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Playing);
   EXPECT_EQ(opened().last(), path(3));
   EXPECT_EQ(selected(), std::vector<int>{3});
   EXPECT_EQ(f()->Playback.PlayState(), PlayState::EntryTakenUp);

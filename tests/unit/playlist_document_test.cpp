@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 
 #include "app/main_window.h"
+#include "platform/file_presence.h"
+#include "platform/text_codec.h"
 #include "playlist/file_bytes.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
@@ -439,6 +441,47 @@ TEST_F(PlaylistDocumentTest, AListIsSavedInTheEncodingItWasReadIn) {
   form->ReadPlaylistFile(bed.writeFile(QStringLiteral("list.qrl"), cp1251));
   form->SpeedButton9->click();
   EXPECT_EQ(form->Playlist->encoding(), ListEncoding::Utf8);
+}
+
+// A list line that is not UTF-8 reads as Windows-1251; where no file has the
+// name so read and one has the line's own bytes, those bytes are the path,
+// shown as Windows-1251, and they are written back as they were.
+TEST_F(PlaylistDocumentTest, AListLineNamesAFileByItsBytesWhereTheDecodedNameHasNone) {
+  NameBytesFiles files;
+  const auto pathOf = [&](int row) { return form->Playlist->text(row, PlaylistModel::PathColumn); };
+  const auto shownPathOf = [&](int row) {
+    return form->Playlist->data(form->Playlist->index(row, PlaylistModel::PathColumn), Qt::DisplayRole).toString();
+  };
+  const QString folder = bed.dir.path();
+  const QByteArray cafe = QFile::encodeName(folder) + "/caf\xe9.wav";  // Latin-1 é, "й" in Windows-1251
+  ASSERT_TRUE(files.make(cafe));
+  const QByteArray bytes = cafe + "//\xca\xe0\xf4\xe5\r\n" + QFile::encodeName(folder) + "/\xc0\xf0\xe8\xff.mp3//\r\n";
+  const QString list = bed.writeFile(QStringLiteral("cafe.qrl"), bytes);
+
+  form->ReadPlaylistFile(list);
+  EXPECT_EQ(form->Playlist->encoding(), ListEncoding::Windows1251);
+  EXPECT_EQ(text::encodeFileName(pathOf(0)), cafe);
+  EXPECT_TRUE(LstatFilePresence().isPresent(pathOf(0)));
+  EXPECT_EQ(shownPathOf(0), folder + QStringLiteral("/cafй.wav"));
+  EXPECT_EQ(form->ListBox2->item(0), QStringLiteral("Кафе"));
+  // Neither name has a file: the line stays as it was read.
+  EXPECT_EQ(pathOf(1), folder + QStringLiteral("/Ария.mp3"));
+
+  form->PlaylistChanged = PlaylistChanged::Yes;
+  bed.dialogs.expectMessage(kUpdate, A::Yes);
+  form->SpeedButton2->click();
+  EXPECT_EQ(fileBytes(list), bytes);
+  // Written in UTF-8, the name keeps its byte.
+  form->Playlist->setText(1, PlaylistModel::DescriptionColumn, QStringLiteral("♪"));
+  bed.dialogs.expectMessage(kUpdate, A::Yes);
+  form->SpeedButton2->click();
+  EXPECT_EQ(fileBytes(list), cafe + QStringLiteral("//Кафе\r\n%1/Ария.mp3//♪\r\n").arg(folder).toUtf8());
+
+  // Once a file has the name read as Windows-1251, that file is the entry.
+  ASSERT_TRUE(files.make(QFile::encodeName(folder + QStringLiteral("/cafй.wav"))));
+  form->ReadPlaylistFile(bed.writeFile(QStringLiteral("cafe.qrl"), bytes));
+  EXPECT_EQ(pathOf(0), folder + QStringLiteral("/cafй.wav"));
+  EXPECT_TRUE(bed.dialogs.allShown());
 }
 
 // The dialog asks about the name as typed; the name written gets ".qrl".
