@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop pieces on the start path: the association read that every
 // start makes, taking the instance lock, and a second start that hands one
 // playlist to a running instance and ends.

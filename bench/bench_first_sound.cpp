@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // First sound of the real program at the sink: `quorin song.mp3` and
 // `quorin clip.mp4` from the start (with the time to its window mapped), and a click on play from the
 // click, once the program has settled with its list on the screen: with the

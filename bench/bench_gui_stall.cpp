@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The longest time the GUI thread does not answer while the program does one
 // thing: a thread of the benchmark's own posts a call to the GUI thread, waits
 // for it to run, and posts the next at once; the longest of those round trips

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system mixer across an outage of the sound server: a server of the
 // benchmark's own (scripts/test-sound-server) is stopped, kept away for the
 // given milliseconds and started again on the same socket. Reports how long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From the end of a medium to the next entry. Two measures:
 // - BM_HeardPauseBetweenEntries/<kind>: what the ear gets. Two one-second
 //   media of one kind (wav, m4a, mp4 with a picture, MIDI) play one after the

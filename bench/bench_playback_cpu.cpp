@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU while an mp3 and a MIDI file play: the media device in this process,
 // asked for its position every 50 ms as the player's timer does; the whole
 // program playing the file named on its command line; and beside it mpv alone

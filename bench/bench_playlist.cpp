@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playlist commands at the largest list, 65,535 entries: reading and
 // writing the file, both sorts, a find that runs to the last entry, deleting
 // 30,000 scattered entries and one step of moving a 1,000-entry block.

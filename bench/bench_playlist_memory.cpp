@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the playlist holds in memory: the process's anonymous and resident
 // memory (RssAnon and VmRSS of /proc/self/status) with a 10-entry list, with
 // a 65,535-entry list, and with the 10-entry list read again after it, three

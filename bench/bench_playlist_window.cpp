@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling the playlist window's lists with 65,535 entries, and what follows
 // one user selection at that size.
 

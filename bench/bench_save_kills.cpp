@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kills during saves: a child saves two lists by turns, without end, and is
 // killed at a random moment; then the list is read as the program reads it.
 // Counted: kills, lists that were neither the one nor the other (torn), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The longest call of the GUI thread into the media device while the sound
 // server fails; each is time the window does not answer. Goal: 100 ms.
 // - BM_NextWithTheServerStopped: a medium plays, the server is stopped

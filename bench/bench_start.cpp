@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program from its start to its first window mapped and to both
 // windows shown, with an empty list and with a 65,535-entry list named on the
 // command line; then, once it has settled, its memory (RSS and anonymous, from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the benchmarks share: platform pieces that never ask, show or wait,
 // the services of the windows made of them, and the main that sets up Qt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory over 200 switches between two video files with the real media
 // device: each switch opens the other file, shows its window and plays until
 // its position moves. Reports, per 100 switches from switch 50 (once the caches

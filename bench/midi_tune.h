@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A 30 s General MIDI file for the MIDI benchmarks, the shape of the shared
 // harness's: 120 beats a minute, a piano melody in eighths, string chords a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the start benchmarks read from outside the real program: its windows
 // (xdotool), its memory (/proc) and whether it has settled. The sound it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When a program's window becomes viewable, told by the X server's own
 // events: polling with xdotool starts a process per look and saw a map up to

@@ -1,20 +1,31 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation (program, desktop entry, icons) and the Debian package.
 include(GNUInstallDirs)
 
-# The 128 px icon is the program's own picture, rendered at build time.
-add_executable(quorin_render_icon ${CMAKE_CURRENT_LIST_DIR}/render_icon.cpp)
-target_link_libraries(quorin_render_icon PRIVATE quorin_core)
-set(QUORIN_ICON_PNG ${CMAKE_BINARY_DIR}/resources/quorin.png)
-add_custom_command(
-  OUTPUT ${QUORIN_ICON_PNG}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-          $<TARGET_FILE:quorin_render_icon> ${QUORIN_ICON_PNG} 128
-  DEPENDS quorin_render_icon
-  COMMENT "Rendering the 128 px program icon")
-add_custom_target(quorin_icon ALL DEPENDS ${QUORIN_ICON_PNG})
+# The icon theme's sizes, rendered from the SVG at build time.
+find_program(QUORIN_RSVG_CONVERT rsvg-convert REQUIRED)
+set(QUORIN_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(QUORIN_ICON_SVG ${CMAKE_SOURCE_DIR}/src/resources/quorin.svg)
+set(quorin_icons "")
+foreach(size ${QUORIN_ICON_SIZES})
+  set(png ${CMAKE_BINARY_DIR}/resources/icons/${size}x${size}/quorin.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources/icons/${size}x${size}
+    COMMAND ${QUORIN_RSVG_CONVERT} --width=${size} --height=${size} --format=png --output=${png} ${QUORIN_ICON_SVG}
+    DEPENDS ${QUORIN_ICON_SVG}
+    COMMENT "Rendering the ${size} px program icon")
+  list(APPEND quorin_icons ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(quorin_icon ALL DEPENDS ${quorin_icons})
 
-set(QUORIN_PACKAGE_MAINTAINER "Mirtel Quorin developers <quorin@example.org>" CACHE STRING
+# Build folders configured before the project had an address keep the old
+# placeholder in their cache.
+if(QUORIN_PACKAGE_MAINTAINER MATCHES "@example\\.org>$")
+  unset(QUORIN_PACKAGE_MAINTAINER CACHE)
+endif()
+set(QUORIN_PACKAGE_MAINTAINER "Mirtel Quorin developers <${QUORIN_CONTACT}>" CACHE STRING
     "The package's maintainer, as the Debian control field takes it")
 
 # What a Debian package carries beside the program: the .qrl type, the manual
@@ -22,7 +33,7 @@ set(QUORIN_PACKAGE_MAINTAINER "Mirtel Quorin developers <quorin@example.org>" CA
 # a time stamp, so that builds are reproducible).
 set(quorin_resources ${CMAKE_SOURCE_DIR}/src/resources)
 set(quorin_generated ${CMAKE_BINARY_DIR}/resources)
-configure_file(${quorin_resources}/org.example.quorin.metainfo.xml ${quorin_generated}/org.example.quorin.metainfo.xml @ONLY)
+configure_file(${quorin_resources}/${QUORIN_APP_ID}.metainfo.xml ${quorin_generated}/${QUORIN_APP_ID}.metainfo.xml @ONLY)
 configure_file(${quorin_resources}/copyright ${quorin_generated}/copyright @ONLY)
 configure_file(${quorin_resources}/changelog ${quorin_generated}/changelog @ONLY)
 configure_file(${quorin_resources}/quorin.1 ${quorin_generated}/quorin.1 @ONLY)
@@ -37,13 +48,10 @@ add_custom_target(quorin_package_files ALL DEPENDS ${quorin_generated}/changelog
 
 install(FILES ${quorin_resources}/quorin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${quorin_resources}/quorin-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME quorin.xml)
-install(FILES ${quorin_generated}/org.example.quorin.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${quorin_generated}/${QUORIN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${quorin_generated}/quorin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${quorin_generated}/copyright ${quorin_generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/src/resources/quorin.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${QUORIN_ICON_PNG}
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
+install(FILES ${QUORIN_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorin)
@@ -56,7 +64,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORIN_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorin.example.org")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUORIN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 # The libraries come from dpkg-shlibdeps; what is loaded at run time is named here.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Read by CTest after the discovered tests: the sound tests get the label
 # "sound" beside their level (a list cannot pass through gtest_discover_tests'
 # PROPERTIES in this CMake).

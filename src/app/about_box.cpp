@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/about_box.h"
 
 #include <QFrame>
@@ -12,8 +13,8 @@
 #include "platform/url_opener.h"
 
 namespace {
-const QString kWebLink = QStringLiteral("https://quorin.example.org");
-const QString kMailLink = QStringLiteral("mailto:quorin@example.org");
+const QString kWebLink = QStringLiteral(QUORIN_HOMEPAGE);
+const QString kMailLink = QStringLiteral("mailto:" QUORIN_CONTACT);
 
 // A label that reacts to a click of the left button.
 class LinkLabel : public QLabel {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Logging categories of program start and the remote control, for failures
 // they go on without. Quiet unless QT_LOGGING_RULES turns them on, for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The part of the main window's close that every end of the run shares: the
 // scratch list emptied, the font and last playlist put into the settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Creation step 5: the first command-line argument decides how the run starts.
 #include "app/app_log.h"
 #include "app/main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cover pictures from the tags, written once each to
 // $XDG_CACHE_HOME/mirtel-quorin/covers/ (named by their contents), so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Creation step 1: the ".qrl" association.
 #include "app/main_window.h"
 

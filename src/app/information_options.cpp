@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/information_options.h"
 
 namespace information_options {
@@ -20,10 +21,8 @@ QString helpText() {
 }
 
 QString versionText() {
-  return QStringLiteral(
-             "quorin (Mirtel Quorin) %1\n"
-             "Copyright 2026 Mirtel. All rights reserved; proprietary licence.\n")
-      .arg(QStringLiteral(QUORIN_VERSION));
+  return QStringLiteral("quorin (Mirtel Quorin) " QUORIN_VERSION "\n"
+                        "License " QUORIN_LICENSE ": GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>\n");
 }
 
 Outcome parse(const QStringList& arguments, const std::function<bool(const QString&)>& exists) {

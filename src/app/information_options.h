@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line's options, read before any display is opened or anything
 // is handed over: "-h"/"--help", "--version", "--" (the end of the options),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys on the volume bar. The handler looks at the key alone (modifiers make
 // no difference) and never consumes it: the bar handles it in its own way
 // afterwards.

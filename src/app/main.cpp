@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program start: the settings of the whole process, the platform pieces, then
 // the five windows, then the event loop. Every effect on the whole process is
 // made here, in this order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm1, the main (transport) window. Its logic is spread over the files of
 // the subsystems, one file per job:

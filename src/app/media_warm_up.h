@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The media libraries are big; they load when playing becomes likely, not at
 // every start: when the pointer or a key reaches the transport controls or

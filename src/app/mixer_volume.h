@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The volume the player sets: the chosen line of the system mixer and its
 // level. It holds both and tells every change; the volume bar and the two

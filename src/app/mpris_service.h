@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's MPRIS service on the session bus, through which media keys and
 // desktop widgets drive it. Commands map onto the playback controller's, as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the desktop's media controls see of the player: a snapshot of the
 // state the main window and the media device announce, and the D-Bus forms of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Commands that reach the program from outside its windows: a second start's
 // hand-over and the remote control. They run from the event loop. A command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own button and tray pictures, painted in code so that they
 // scale and need no image plugin.

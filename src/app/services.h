@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The platform pieces the windows use. Program start wires the real ones;
 // tests wire fakes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The end of the desktop session: a termination signal or the session
 // manager's logout. Neither may lose work: the settings are written as a close

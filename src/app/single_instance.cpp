@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Creation step 2: single instance and hand-over.
 #include "app/main_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's transport commands, forwarded to the playback
 // controller, and what the window shows of the controller's state.
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Minimising: with the tray option the player hides behind four tray icons;
 // without it the main and playlist windows are minimised and come back together.
 #include "app/main_window.h"

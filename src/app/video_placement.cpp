@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing the video window after each start.
 #include <QApplication>
 #include <QGuiApplication>

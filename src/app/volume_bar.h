@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TrackBar2, the main window's volume bar. A key goes first to the main
 // window's key handler, then moves the bar by its own steps as a track bar

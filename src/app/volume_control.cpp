@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Creation step 4 and the volume bar: the system mixer behind TrackBar2, as
 // the volume control holds it. The bar stands for level 65535 - position, so
 // the top is loudest. Moving it gives the destination line and its first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's windows show themselves to screen readers with their roles:
 // the main and playlist windows as windows (frames), the others as dialogs.

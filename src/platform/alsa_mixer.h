@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system mixer on ALSA's simple mixer API. Device 0 is the first of the
 // candidate control devices that opens: by default the "default" device (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system audio mixer AudioMixer1: mixer device 0, its destination lines
 // and their source lines. Levels are 0..65535.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/audio_mixer_factory.h"
 
 #include "platform/alsa_mixer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tells a double click from two single clicks where a tray reports every
 // click alike: of two clicks within the double-click interval, the first is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The general error report: an error that escapes a handler is shown in the
 // error box and the program goes on. No exception ever crosses Qt's event loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files reached by the bytes of their names (text::encodeFileName), so that a
 // name that is not UTF-8 opens too: Qt's own file classes decode and encode

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file presence test: a path is present when its folder holds an entry of
 // that name, whatever kind of entry it is. Nothing else about it is examined.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The MIDI device: our sequencer plays .mid and .rmi files on FluidSynth
 // through a General MIDI soundfont, rendered onto a stream of the sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FluidSynth's functions as the MIDI device uses them, opened on first use.
 // Without FluidSynth, creating the settings fails and the device reports it.
 

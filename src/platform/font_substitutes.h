@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window fonts are named as on Windows ("MS Sans Serif", "Arial"), so the
 // settings file keeps those names; here they map onto fonts Linux has with

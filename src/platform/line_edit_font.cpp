@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/line_edit_font.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A line edit lays its text out once with the application font while it is
 // made, before it takes the font of its window. In windows whose font is not

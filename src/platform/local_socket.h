@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Unix-domain stream sockets on the bare system calls, for the instance
 // channel. Qt's local sockets live in QtNetwork, which would have every start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The media device MediaPlayer1: one open medium at a time, times in
 // milliseconds for every kind. Failures throw QuorinError with the device's text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the media devices share: the mode of the open medium, automatic
 // rewind, the check that a medium is open, and play's rule at the very end.

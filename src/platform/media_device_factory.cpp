@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media_device_factory.h"
 
 #include <QtGlobal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a media file's tags say about it, read with TagLib without playing the
 // file: title, artist, album, length and the embedded cover picture (ID3v2,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Gives freed heap memory back to the system. The C library keeps what a big
 // list freed for later use, so without this a list of 65,535 entries replaced

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A reader of Standard MIDI Files, also wrapped in RIFF "RMID" (.rmi). It
 // checks the file, gives the plain file back for the synthesizer and turns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays a MIDI file's events on a FluidSynth synthesizer while rendering its
 // sound, so that every event falls on its own sample. A move to a time sets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The media device for every kind but MIDI: one libmpv core for the whole
 // run, created at the first open. Video shows in a top-level window of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libmpv's functions as the media device uses them, opened on first use.
 // Without libmpv, creating a core fails and the device reports it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/name_bytes_file_list.h"
 
 #include <dirent.h>

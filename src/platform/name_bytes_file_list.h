@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own file dialog leaves out the files whose names are not UTF-8 (its
 // file classes cannot hold such names). This list, put under the dialog's

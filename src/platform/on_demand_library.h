@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A shared library opened the first time one of its functions is called.
 // libmpv and FluidSynth pull in a few hundred libraries between them; loading

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture as PNG bytes, written through libpng instead of Qt's image writer: that one loads
 // every image-format plugin (SVG, JPEG, GIF ...) to ask whether one of them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One playback stream at a time to the sound server, on libpulse's threaded
 // main loop. The sound is pulled from a source on that loop's thread; the

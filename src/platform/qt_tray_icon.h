@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tray icons on QSystemTrayIcon, on either kind of tray Qt speaks to: an
 // XEmbed tray, which reports double clicks, or a StatusNotifierItem host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Blocking waits on the GUI thread (the end-of-medium second, the move steps).
 // Tests replace it so that nothing waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound_file_media_device.h"
 
 #include <sndfile.h>

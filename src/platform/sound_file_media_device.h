@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The media device for sound files (.mp3, .wav, .flac, .ogg, .oga, .opus):
 // libsndfile decodes, a stream of the sound server plays. Both libraries are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MediaPlayer1: chooses the device for each file, MIDI (.mid, .rmi) to the
 // sequencer, sound files to the sound device where there is one (a file it

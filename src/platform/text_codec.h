@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bytes and text meet only here. Files and arguments are UTF-8; text that is
 // not valid UTF-8 was written on Windows in the Cyrillic code page 1251, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The video output mpv is given when none was chosen: its GPU renderer
 // where the X server renders OpenGL in hardware, else the plain X11 output.

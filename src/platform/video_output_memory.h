@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The video output that worked in a run, kept for every later libmpv core of
 // the run: on an X server without a GPU a second failed "gpu" attempt breaks

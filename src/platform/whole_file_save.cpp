@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/whole_file_save.h"
 
 #include <QCryptographicHash>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ".qrl" association as XDG files:
 //   $XDG_DATA_HOME/mime/packages/mirtel-quorin.xml   *.qrl -> kMimeType

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small pieces of the XDG file formats the association needs: key files
 // (desktop entries, mimeapps.list), the Exec quoting of desktop entries and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How close to its end a medium counts as ended, by the kind its path names.
 

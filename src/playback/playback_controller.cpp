@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playback controller: which entry plays, and the transport commands.
 #include "playback/playback_controller.h"
 

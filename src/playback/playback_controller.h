@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playback controller: which entry plays, the transport commands, the
 // position timer and its end rule. It owns the playback state and tells every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/playback_log.h"
 
 // Warnings and worse only by default; the silent failures are logged below that.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playback controller's logging category, "quorin.playback": failures it
 // goes on without (a medium that cannot be opened is skipped silently).

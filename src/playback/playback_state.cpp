@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playback state's setters: every change is told by its signal.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What playback needs of the playlist: its entries, and the selection and
 // carets of the two lists that show them.

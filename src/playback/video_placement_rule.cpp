@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/video_placement_rule.h"
 
 #include <algorithm>

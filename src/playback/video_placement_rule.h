@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the video window goes, from the options' size and position choices
 // and the primary screen's size. No windows here: the caller applies it.

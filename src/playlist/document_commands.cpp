@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Load, save, save as, new list and the two save prompts.
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped on either list.
 #include "playlist/dropped_files.h"
 #include "playlist/playlist_model.h"

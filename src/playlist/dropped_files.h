@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What files dropped on the playlist bring in: a single playlist file to
 // open, or the media files to append (a folder gives its media files,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delete, move up and down, sort, find and font.
 #include <QCoreApplication>
 #include <algorithm>

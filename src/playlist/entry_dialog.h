@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm3, the entry dialog: the path and description of one entry, for the
 // insert and edit commands of the playlist window. Not modal; the playlist

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of a playlist's entries, stored compactly: every path and
 // description is held once, as UTF-8, in one buffer, and a row is an index

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playlist's find dialog: modeless, a text box and a find-next button.
 // It always searches downwards, without match case or whole words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A list box with extended selection: a list view of one column of the
 // playlist model. The two lists of the playlist window share the model and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a list box shows itself to screen readers: a list of one item per
 // entry, named with the text of the list's own column, selected with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A move button of the playlist window. The held move runs while the mouse
 // really holds the button down; a press that comes without the mouse (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // OpenDialog1 of the playlist window, shared by the load command and the
 // WinAmp import: its filter, the entry last chosen, the preset file name and

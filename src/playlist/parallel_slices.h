@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work over every entry of a long list, split into slices that run at once on
 // a pool of threads kept between commands (starting threads for each command

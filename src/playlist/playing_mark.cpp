@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playlist/playing_mark.h"
 
 #include "playback/playback_controller.h"

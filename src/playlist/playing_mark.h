@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entry in play, marked in both lists by their views (bold, with a play
 // glyph before its text); the entries themselves hold no mark.

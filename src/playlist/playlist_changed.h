@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether the playlist was changed since it was last loaded, saved or started anew.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The .qrl playlist format: one line per entry, path + "//" + description,
 // CR LF after every line. Plain functions over bytes, no windows.

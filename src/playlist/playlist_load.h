@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A .qrl file read and its entries stored, ready to go into the playlist
 // model. Touches no window, so it may run on any thread: the start list is

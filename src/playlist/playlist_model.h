@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playlist: one model of entries, a path (column 0) and a description
 // (column 1) per row, behind both lists of the playlist window. Every change

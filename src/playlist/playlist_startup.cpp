@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playlist window's creation: the settings and the start playlist.
 #include <QDir>
 #include <future>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two lists give playback: a double click plays the line under the
 // pointer; Enter, Esc and Space are the transport keys, as on the volume bar.
 // The key handlers never consume the key: the list handles it afterwards.

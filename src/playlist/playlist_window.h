@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm2, the playlist window. The playlist is one model of entries
 // (Playlist) shown by two lists that share its selection: ListBox1 shows the

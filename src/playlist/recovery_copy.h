@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The copy of a changed playlist kept when the session ended without a save
 // question: the entries as a .qrl file and, beside it, the name of the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order in which the sort commands put a list: ascending by the user's
 // locale, case not counting, entries with equal keys in their old order.

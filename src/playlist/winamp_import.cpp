@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a WinAmp .m3u list into the playlist.
 #include <QFileInfo>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copying the settings record to the windows and back.
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/language_tables.h"
 #include "settings/qt_translations.h"
 

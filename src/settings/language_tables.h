@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface texts in Russian and English: the hints of the main and
 // playlist windows' controls and the options dialog's captions and items,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options dialog's number fields: no limits, and text that is not a
 // whole number stays as the user left it (empty) and reads as 0; letters

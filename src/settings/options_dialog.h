@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm5, the options dialog. Modeless, no title-bar buttons; while the
 // program runs its controls are the live store of the options, which the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own texts (message-box buttons, the file and font dialogs) in the
 // interface language: Qt's Russian catalogue while Russian is chosen, Qt's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Setting a check box or an option group from code has the effect of the
 // user's click, but only when the value really changes. Every change the

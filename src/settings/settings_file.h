@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Mirtel Quorin.ini": one 2,076-byte settings record and nothing else.
 // File failures are thrown as input/output errors whose text follows the

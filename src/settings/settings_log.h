@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings' logging category, "quorin.settings": failures they go on
 // without. Quiet unless QT_LOGGING_RULES turns it on ("quorin.settings=true").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings record: 2,076 bytes, the exact image of "Mirtel Quorin.ini".
 // Short strings are a length byte and 255 bytes; the bytes behind a shorter

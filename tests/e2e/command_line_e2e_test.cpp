@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program's command line: the options are answered, and an unknown
 // one refused, before any display is opened or anything is handed over.
 

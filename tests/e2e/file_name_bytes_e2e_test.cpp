@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file whose name is not UTF-8 (Latin-1 "café.wav", byte E9) is heard by
 // every way a path reaches the player: the command line, a hand-over to the
 // running player, and a list that holds the name's bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program starts under X with its two windows and ends when the
 // main window is closed.
 
@@ -37,7 +38,7 @@ TEST(ProgramStartE2E, HelpAndVersionPrintAndEnd) {
   };
   for (const Case& c : {Case{"--help", "Usage: quorin [OPTION]... [--] [PLAYLIST.qrl | MEDIA-FILE]\n"},
                         Case{"-h", "Usage: quorin [OPTION]... [--] [PLAYLIST.qrl | MEDIA-FILE]\n"},
-                        Case{"--version", "quorin (Mirtel Quorin) 1.49\n"}}) {
+                        Case{"--version", "quorin (Mirtel Quorin) 1.49\nLicense GPL-3.0-or-later: "}}) {
     SCOPED_TRACE(c.argument);
     ProgramUnderTest program;
     program.environment().remove(QStringLiteral("DISPLAY"));

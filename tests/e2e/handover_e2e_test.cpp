@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program started twice on a real desktop: the second start hands
 // its playlist to the first and ends.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options dialog under a window manager (openbox): "Always on top" keeps
 // the dialog in front of the playlist window, a minimised dialog comes back
 // through the options button, and the close box acts as the Close button.

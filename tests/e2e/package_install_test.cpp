@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package: built with cpack from this build, installed with dpkg,
 // its desktop entry validated, and the installed program driven through its
 // MPRIS service by playerctl until its tone arrives at the test's null sink.

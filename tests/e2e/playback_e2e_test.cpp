@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user hears of playback: the real program plays into a null sink of
 // the test's own, whose monitor is recorded and measured.
 

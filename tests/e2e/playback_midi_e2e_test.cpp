@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user hears of a MIDI entry: the synthesizer played by the real
 // program into a null sink of the test's own, the recording measured.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player against a sound server of the test's own that restarts and
 // hangs: the list stays where it is, what is left of the entry is heard once
 // the server is back, and the window answers (an MPRIS read, served by the

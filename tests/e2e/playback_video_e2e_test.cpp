@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user sees and hears of a video entry on the test's X server, which
 // has no GPU: the window's place, its picture captured from the screen, and
 // the clip's sound recorded at a null sink of the test's own.

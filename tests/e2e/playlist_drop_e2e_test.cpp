@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dragged onto the playlist over XDND, as from a file manager: a folder
 // (with Cyrillic and blanks in its name) and a file dropped on the
 // descriptions list are appended, the folder's media files in name order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playlist's two lists read over AT-SPI, as a screen reader reads them:
 // each its own column, one item per entry, with the shared selection, and
 // following the list when an entry moves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program ended by SIGTERM, SIGHUP and SIGINT after a sort changed
 // its list: it ends by itself, writes its settings, keeps the changed list as
 // a recovery copy beside (never over) the user's file, and the next start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program with a stored settings file: the last playlist is opened,
 // the stored language shows in the hints (read as a screen reader does), and
 // closing the main window leaves the file as it was, byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The buttons' hints, their only labels, show over the transport window while
 // the playlist window is the active one.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tray mode on a real desktop: Xvfb with openbox and an XEmbed tray host
 // (trayer). Minimising hides both windows behind four icons; a double click
 // on one of them brings the windows back, and so does the end of the tray.

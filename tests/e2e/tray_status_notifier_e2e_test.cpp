@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tray mode on a D-Bus tray (StatusNotifierItem), as KDE Plasma, GNOME's
 // AppIndicator and most current panels run it: a watcher of the test's own
 // on a bus of the test's own, which clicks the icons as a panel does. There

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in a Wayland session: weston (headless backend) with XWayland,
 // the way GNOME and Plasma run X11 programs. weston starts XWayland when the
 // first X client connects; the program sees WAYLAND_DISPLAY and DISPLAY as it

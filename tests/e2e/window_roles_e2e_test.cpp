@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program read over AT-SPI: its two windows are frames, not fillers,
 // and the lists and the position bar carry names.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the MIDI reader, which reads whatever file a playlist
 // names. Any crash, sanitizer report or broken invariant ends the run.
 // scripts/fuzz builds it (tests/fuzz/CMakeLists.txt) and runs it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the two playlist readers. Any crash, sanitizer report
 // or broken invariant ends the run with an artifact.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the settings record's reader: the bytes of
 // "Mirtel Quorin.ini", which anyone may have edited or cut short. Any crash,
 // sanitizer report or broken invariant ends the run with an artifact.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real ALSA mixer against the private sound server that the test
 // command starts (PULSE_SERVER: PulseAudio, or pipewire-pulse on PipeWire).
 // ALSA's "default" control device is that server's mixer through the pulse

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ".qrl" association as XDG files in temporary folders, checked with the
 // real xdg-mime, update-mime-database and desktop-file-validate.
 

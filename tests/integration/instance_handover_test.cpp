@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two real processes: this test is the running instance (real windows on
 // fakes, the real channel), build/quorin started a second time hands over.
 

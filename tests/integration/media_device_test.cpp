@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real media device: libmpv and FluidSynth playing media the tests make.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a medium on the real devices keeps the thread's event loop going:
 // a file libmpv probes for seconds, a sound server that hangs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MPRIS service on a bus of the test's own, driven by the real client
 // playerctl while the windows run on fakes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the MPRIS service publishes, read from windows on fakes (no bus needed).
 
 #include <gtest/gtest.h>

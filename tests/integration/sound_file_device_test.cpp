@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound files through the sound device: libsndfile decoding into a stream of
 // the test's own PulseAudio null sink, whose monitor is recorded. What the
 // device says (position, end) is held against what reached the sink.

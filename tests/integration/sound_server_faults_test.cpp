@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playback while the sound server fails: a server of the test's own is left
 // without sinks, stopped (SIGSTOP) and restarted under the real media
 // device. This thread must answer while the fault lasts, nothing may stay

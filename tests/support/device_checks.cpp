@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/device_checks.h"
 
 #include <gtest/gtest.h>

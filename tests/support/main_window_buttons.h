@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's transport buttons as a user clicks them, by their place
 // in the window (each 22 pixels square along its top edge).

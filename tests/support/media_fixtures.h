@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Media for tests, made once per run with sox and ffmpeg (MIDI files are
 // written by hand) in one temporary folder that lives until the run ends.

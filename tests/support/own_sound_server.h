@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sound server of a test's own, of the kind the run uses
 // (scripts/test-sound-server: PulseAudio, or PipeWire with pipewire-pulse),

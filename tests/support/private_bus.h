@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A D-Bus bus of one test's own (a dbus-daemon on a socket in a temporary
 // folder), so that tests running side by side never meet on the shared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the real build/quorin for end-to-end tests, with XDG folders of its own,
 // and looks at its windows through the X tools (xdotool, wmctrl, xprop).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads and drives the program under test over AT-SPI, as a screen reader
 // does: starts the accessibility bus on the session bus and asks it with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What reaches the ear in end-to-end tests: a PulseAudio null sink of the
 // test's own, and a recording of its monitor cut into 10 ms windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A StatusNotifierWatcher of the test's own, with a host registered, on a
 // bus of the test's own: the D-Bus tray that KDE Plasma, GNOME's AppIndicator

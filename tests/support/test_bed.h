@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh set of windows on fakes, with temporary XDG folders, for one test.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One QApplication for every test binary; windows are drawn offscreen.
 
 #include <gtest/gtest.h>

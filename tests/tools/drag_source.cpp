@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small XDND drag source for end-to-end tests: a window named
 // "quorin-drag-source" that starts a drag of the files given as arguments
 // (as text/uri-list, as file managers offer them) when a mouse button goes

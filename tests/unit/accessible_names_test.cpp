@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader meets: the lists, the position bar and the "..."
 // buttons named, the windows with their roles, and the options dialog's
 // radios laid out without overlapping one another.

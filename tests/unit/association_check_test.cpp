@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ".qrl" association check at the start, on a store of our own.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XDG file pieces of the association: key files, Exec quoting, globs.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Double clicks on trays that report every click alike.
 
 #include <gtest/gtest.h>

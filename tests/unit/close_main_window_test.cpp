@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing the main window: the save question, the settings written in every
 // case, a close that can always end the program, and runs started with an
 // argument that leave the stored settings as they were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry dialog: insert and edit, OK by button or Enter, cancel by button,
 // close box or Escape, and browsing for one file or several.
 

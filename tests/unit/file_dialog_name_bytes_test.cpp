@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own file dialog, with the list of the files whose names are not UTF-8
 // that it leaves out: they are shown, filtered and opened by their bytes.
 

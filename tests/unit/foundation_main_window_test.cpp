@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start: window creation order, how the first argument starts
 // the run, the main window's layout, its show and its three window buttons.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer's small pieces: text encoding, file presence, errors.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playlist window: its controls, the two lists kept in step by user
 // selection and by mouse movement, and the counter.
 

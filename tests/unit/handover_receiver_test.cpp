@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the running instance does with a handed-over name, and the pieces of
 // the channel that need no second process: the message format, the peer
 // check and the private folder.

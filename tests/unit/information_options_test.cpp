@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's options: "-h" and "--help", "--version", "--" ending the
 // options, and an unknown "--..." that names no file, refused with exit code
 // 2; every other argument keeps its meaning.
@@ -22,7 +23,7 @@ TEST(InformationOptions, OptionsAreReadGnuStyleAndRealArgumentsKeepTheirMeaning)
       {{QStringLiteral("--help")}, Action::Print, "Usage: quorin", {}},
       {{QStringLiteral("-h")}, Action::Print, "Usage: quorin", {}},
       {{qrl, QStringLiteral("--help")}, Action::Print, "Usage: quorin", {}},
-      {{QStringLiteral("--version")}, Action::Print, "quorin (Mirtel Quorin) 1.49\n", {}},
+      {{QStringLiteral("--version")}, Action::Print, "quorin (Mirtel Quorin) 1.49\nLicense GPL-3.0-or-later: ", {}},
       {{QStringLiteral("--bogus")}, Action::Fail, "quorin: unknown option --bogus\n", {}},
       {{qrl, QStringLiteral("--bogus")}, Action::Fail, "quorin: unknown option --bogus\n", {}},
       {{QStringLiteral("--HELP")}, Action::Fail, "quorin: unknown option --HELP\n", {}},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard map: keys on the focused volume bar and on either focused
 // playlist list, with and without Shift, Ctrl and Alt.
 

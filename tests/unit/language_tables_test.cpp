@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switching the interface language: the 44 texts, the window-definition
 // texts until the first switch, and item texts changed without side effects.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options dialog: the size and position handling, changes made from
 // code, always on top, Save with its range checks, Close and the folders.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The button pictures read on light and dark palettes: enough of each
 // picture stands out from the window's background. (Drawn in a fixed dark
 // ink, the about, font, move and options pictures had 0-16 % of their

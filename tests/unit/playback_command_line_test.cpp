@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A media file named on the command line is opened and played while the main
 // window is created.
 

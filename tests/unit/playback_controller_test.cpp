@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transport commands: which entry plays, what the texts say, and how
 // missing files, the ends of the list and the two modes are handled.
 

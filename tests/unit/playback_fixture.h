@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows on fakes with a playlist of seven entries "/music/track<i>.mp3" /
 // "Track <i>", every file present and 10 s long.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Position tracking: the bar, the repeated play, the end of a medium and the
 // two step commands.
 

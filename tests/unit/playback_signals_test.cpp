@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playback controller tells what plays: its changes of PlayState, CurrentIndex
 // and the medium in play, the media device's state, and the step commands' jumps.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playback controller on its own: a list given through the cursor, the
 // device and the timer's ticks; no window exists.
 

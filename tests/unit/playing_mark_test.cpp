@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry in play is marked in both lists, drawn by the views (the entries
 // keep their texts), and follows the playback: another entry clicked, the
 // next entry, a stop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped on either list from a file manager, as Qt delivers them: a
 // real drop event carrying text/uri-list. Media files and folders' media
 // files are appended as the several-file browse appends them; a lone .qrl or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delete, move, sort, find and font on the two lists of the playlist window.
 
 #include <gtest/gtest.h>

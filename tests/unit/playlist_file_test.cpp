@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .qrl format and the WinAmp reader as plain functions over bytes.
 
 #include <gtest/gtest.h>

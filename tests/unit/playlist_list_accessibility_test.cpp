@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two lists of the playlist window as a screen reader reads them: each
 // list one item per entry with its own column's text, the shared selection
 // and each list's own caret in the items' states.

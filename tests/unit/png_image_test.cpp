@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon is written as PNG through libpng: what Qt reads back
 // is the same picture, pixel for pixel, translucent edges included.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts follow the interface language: the message boxes' buttons in
 // Russian while Russian is chosen (also before any language is applied), in
 // English once English is chosen, and back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session's end keeps work: the close without questions writes the
 // settings and keeps a changed list as a recovery copy (never over its own
 // file); the logout asks where it may; the next start offers the copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing "Mirtel Quorin.ini": one record, its failures and
 // their texts, and a write that never destroys the stored file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings record's bytes: every field at its offset, short strings,
 // words and booleans as the file holds them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start as the program runs it: the main window shows first; the start
 // playlist is read and a media argument opened only once it is on the screen,
 // and the playlist window then appears with its list in it. The media

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playlist window's start-up: which settings are read and applied and
 // which playlist is opened, for each way the program can be started.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failures the player goes on without leave a trace in their module's
 // logging category, which is quiet until the logging rules turn it on.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tray mode: minimising with the option on hides the player behind four icons.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The placement rule for video windows, without any window.
 
 #include <gtest/gtest.h>

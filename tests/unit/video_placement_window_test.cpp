@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing a real top-level window by the options dialog's controls.
 
 #include <QButtonGroup>

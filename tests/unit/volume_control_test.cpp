@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The volume bar on a fake mixer: the set-up at start, the bar's writes, and
 // following changes made by other programs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Levels 0..65535 onto an ALSA element's own volume range and back.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a whole file: a kill between writing and renaming leaves only a
 // hidden temporary of ours, which the next save of that file removes; links
 // and permissions of the file are kept. Written in place, a kill half-way or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fonts the windows are built with: line edits laid out in their window's
 // font while they are made, and nothing else about fonts changed by it.
 
