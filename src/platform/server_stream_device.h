@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the media devices heard through a stream of the sound server share:
 // the stream of the open medium, asked for again from where it was heard to
