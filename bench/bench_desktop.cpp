@@ -79,7 +79,7 @@ void BM_SecondStartHandsOver(benchmark::State& state) {
     clock.start();
     second.start(QStringLiteral(QUORIN_BINARY), {folders.dir.filePath(QStringLiteral("list.qrl"))});
     loop.exec();
-    state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
   }
   state.counters["handed_over"] = received;
 }

@@ -49,7 +49,7 @@ class HeardAt {
     const int before = recording_.windows();
     QDeadlineTimer deadline(10000);
     while (recording_.windows() == before && !deadline.hasExpired()) QThread::usleep(200);
-    markMs_ = clock_.nsecsElapsed() / 1e6;
+    markMs_ = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
     markWindow_ = recording_.windows();
     return !deadline.hasExpired();
   }
@@ -59,7 +59,7 @@ class HeardAt {
     while (!deadline.hasExpired()) {
       const std::vector<bool> sound = recording_.soundWindows();
       for (int w = markWindow_; w < int(sound.size()); ++w)
-        if (sound[w]) return markMs_ + double(w - markWindow_) * SinkRecording::kWindowMs;
+        if (sound[static_cast<size_t>(w)]) return markMs_ + double(w - markWindow_) * SinkRecording::kWindowMs;
       QThread::msleep(5);
     }
     return std::nullopt;
@@ -73,7 +73,7 @@ class HeardAt {
   int markWindow_ = 0;
 };
 
-double nowMs(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
+double nowMs(const QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e6; }
 
 QString midi(const probe::Home& home) {
   const QString path = home.dir.filePath(QStringLiteral("tune30s.mid"));

@@ -80,7 +80,8 @@ const QString& video() {
 double selfCpuSeconds() {
   rusage usage;
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // CPU time of a running process's threads, from each one's scheduler
@@ -134,10 +135,10 @@ void devicePlaying(benchmark::State& state, const QString& file) {
     wall.start();
     const double cpu = selfCpuSeconds();
     runEventLoop(kMeasureMs);
-    percent = 100.0 * (selfCpuSeconds() - cpu) / (wall.nsecsElapsed() / 1e9);
+    percent = 100.0 * (selfCpuSeconds() - cpu) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
     ticks.stop();
     device->close();
-    state.SetIterationTime(wall.nsecsElapsed() / 1e9);
+    state.SetIterationTime(static_cast<double>(wall.nsecsElapsed()) / 1e9);
   }
   if (last <= 0) bench::fail("the position never moved");
   state.counters["cpu_percent"] = percent;
@@ -160,7 +161,7 @@ void measureProcess(benchmark::State& state, QProcess& process) {
     const double cpu = processCpuSeconds(process.processId());
     runEventLoop(kMeasureMs);
     const double end = processCpuSeconds(process.processId());
-    const double seconds = wall.nsecsElapsed() / 1e9;
+    const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     memory = probe::memory(process.processId());
     const bool heard = streamPlaying();
     process.kill();
@@ -172,8 +173,8 @@ void measureProcess(benchmark::State& state, QProcess& process) {
     state.SetIterationTime(seconds);
   }
   state.counters["cpu_percent"] = percent;
-  state.counters["rss_MB"] = memory.rss / 1024.0;
-  state.counters["anon_MB"] = memory.anonymous / 1024.0;
+  state.counters["rss_MB"] = static_cast<double>(memory.rss) / 1024.0;
+  state.counters["anon_MB"] = static_cast<double>(memory.anonymous) / 1024.0;
 }
 
 void programPlaying(benchmark::State& state, const QString& file) {

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 #include "app/quorin_app.h"
@@ -55,7 +56,7 @@ PlaylistEntries entries() {
   e.paths.reserve(kEntries);
   e.descriptions.reserve(kEntries);
   std::vector<int> order(kEntries);
-  for (int i = 0; i < kEntries; ++i) order[i] = i;
+  std::iota(order.begin(), order.end(), 0);
   std::shuffle(order.begin(), order.end(), std::mt19937(4711));
   for (int i : order) {
     e.paths << bench::musicPath(i);

@@ -90,15 +90,15 @@ void BM_ListMemory(benchmark::State& state) {
     }
   }
   if (w.form->entryCount() != 10) bench::fail("wrong count");
-  state.counters["small_anon_MB"] = smallAnon / 1024.0;
-  state.counters["big_anon_MB"] = bigAnon / 1024.0;
-  state.counters["back_anon_MB"] = backAnon / 1024.0;
-  state.counters["small_rss_MB"] = smallRss / 1024.0;
-  state.counters["big_rss_MB"] = bigRss / 1024.0;
-  state.counters["back_rss_MB"] = backRss / 1024.0;
+  state.counters["small_anon_MB"] = static_cast<double>(smallAnon) / 1024.0;
+  state.counters["big_anon_MB"] = static_cast<double>(bigAnon) / 1024.0;
+  state.counters["back_anon_MB"] = static_cast<double>(backAnon) / 1024.0;
+  state.counters["small_rss_MB"] = static_cast<double>(smallRss) / 1024.0;
+  state.counters["big_rss_MB"] = static_cast<double>(bigRss) / 1024.0;
+  state.counters["back_rss_MB"] = static_cast<double>(backRss) / 1024.0;
   // What a big list costs above a small one, and what stays once it is replaced.
   state.counters["per_entry_B"] = double(bigAnon - smallAnon) * 1024.0 / kEntries;
-  state.counters["kept_MB"] = (backAnon - smallAnon) / 1024.0;
+  state.counters["kept_MB"] = static_cast<double>(backAnon - smallAnon) / 1024.0;
 }
 BENCHMARK(BM_ListMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -133,7 +133,7 @@ void BM_LargeListPerEntry(benchmark::State& state) {
   state.counters["load_ms"] = loadMs;
   state.counters["per_entry_us"] = loadMs * 1000 / entries;
   state.counters["per_entry_B"] = double(bigAnon - smallAnon) * 1024.0 / entries;
-  state.counters["peak_hwm_MB"] = statusKiB("VmHWM") / 1024.0;
+  state.counters["peak_hwm_MB"] = static_cast<double>(statusKiB("VmHWM")) / 1024.0;
 }
 BENCHMARK(BM_LargeListPerEntry)->Arg(kEntries)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -46,8 +46,8 @@ void BM_StartToShownMainWindow(benchmark::State& state) {
     state.SetIterationTime(mapped[1].value_or(0) / 1e3);
     probe::waitSettled(pid);
     const probe::Memory memory = probe::memory(pid);
-    rssMB += memory.rss / 1024.0;
-    anonMB += memory.anonymous / 1024.0;
+    rssMB += static_cast<double>(memory.rss) / 1024.0;
+    anonMB += static_cast<double>(memory.anonymous) / 1024.0;
     mediaLoaded += probe::mapsLibrary(pid, "libmpv") ? 1 : 0;
     program.kill();
     program.waitForFinished();

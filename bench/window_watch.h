@@ -47,13 +47,13 @@ class WindowWatch {
     };
     QElapsedTimer waited;
     waited.start();
-    if (look(clock_.nsecsElapsed() / 1e6)) return seen;
+    if (look(static_cast<double>(clock_.nsecsElapsed()) / 1e6)) return seen;
     for (;;) {
       // A map anywhere may make a window viewable (its frame's, or its own
       // in the frame): the windows are looked at after every one, stamped
       // with the time the event arrived.
       while (xcb_generic_event_t* event = xcb_poll_for_event(x_)) {
-        const double at = clock_.nsecsElapsed() / 1e6;
+        const double at = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
         const uint8_t type = event->response_type & 0x7f;
         if (type == XCB_CREATE_NOTIFY) watch(reinterpret_cast<xcb_create_notify_event_t*>(event)->window);
         if (type == XCB_REPARENT_NOTIFY) watch(reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window);

@@ -77,11 +77,8 @@ void drawLetterA(QPainter& p) {
   p.drawText(box, Qt::AlignCenter, letter);
 }
 
-// `ink` draws the lines and the dark parts: the palette's text colour for
-// the window buttons, so that they read on light and dark palettes alike.
-void paint(QPainter& p, Picture picture, const QColor& ink) {
-  QPen outline(ink, 1.0);
-  p.setPen(outline);
+// The main window's buttons; false for other pictures.
+bool paintWindowButton(QPainter& p, Picture picture, const QColor& ink) {
   switch (picture) {
     case Picture::Play: drawArrowRight(p, QRectF(5, 3, 11, 14), kGreen); break;
     case Picture::Pause:
@@ -140,6 +137,14 @@ void paint(QPainter& p, Picture picture, const QColor& ink) {
       p.drawRect(QRectF(9.3, 8.5, 1.4, 6));
       break;
     }
+    default: return false;
+  }
+  return true;
+}
+
+// The tray's icons and the program's own; false for other pictures.
+bool paintIcon(QPainter& p, Picture picture) {
+  switch (picture) {
     case Picture::TrayPlay:
       p.setPen(QPen(kGreen.darker(140), 1.4));
       drawArrowRight(p, QRectF(5, 3, 11, 14), kGreen.lighter(130));
@@ -159,6 +164,25 @@ void paint(QPainter& p, Picture picture, const QColor& ink) {
       p.setBrush(kBlue);
       p.drawRect(QRectF(14, 4, 3, 12));
       break;
+    case Picture::Program: {
+      p.setPen(Qt::NoPen);
+      QRadialGradient g(QPointF(8, 7), 12);
+      g.setColorAt(0, kBlue.lighter(160));
+      g.setColorAt(1, kBlue.darker(120));
+      p.setBrush(g);
+      p.drawEllipse(QRectF(1, 1, 18, 18));
+      p.setBrush(Qt::white);
+      p.drawPolygon(QPolygonF{{8, 5.5}, {15, 10}, {8, 14.5}});
+      break;
+    }
+    default: return false;
+  }
+  return true;
+}
+
+// The playlist window's tool strip; false for other pictures.
+bool paintToolButton(QPainter& p, Picture picture, const QColor& ink) {
+  switch (picture) {
     case Picture::Load: {
       p.setBrush(kYellow);
       p.drawPolygon(QPolygonF{{2, 6}, {7, 6}, {9, 8}, {18, 8}, {18, 17}, {2, 17}});
@@ -224,19 +248,19 @@ void paint(QPainter& p, Picture picture, const QColor& ink) {
       p.drawPolygon(QPolygonF{{3, 16}, {7, 4}, {10, 12}, {13, 4}, {17, 16}, {13, 16}, {10, 10}, {7, 16}});
       break;
     }
-    case Picture::Program: {
-      p.setPen(Qt::NoPen);
-      QRadialGradient g(QPointF(8, 7), 12);
-      g.setColorAt(0, kBlue.lighter(160));
-      g.setColorAt(1, kBlue.darker(120));
-      p.setBrush(g);
-      p.drawEllipse(QRectF(1, 1, 18, 18));
-      p.setBrush(Qt::white);
-      p.drawPolygon(QPolygonF{{8, 5.5}, {15, 10}, {8, 14.5}});
-      break;
-    }
+    default: return false;
   }
+  return true;
 }
+
+// `ink` draws the lines and the dark parts: the palette's text colour for
+// the window buttons, so that they read on light and dark palettes alike.
+void paint(QPainter& p, Picture picture, const QColor& ink) {
+  QPen outline(ink, 1.0);
+  p.setPen(outline);
+  if (!paintWindowButton(p, picture, ink) && !paintIcon(p, picture)) paintToolButton(p, picture, ink);
+}
+
 bool followsPalette(Picture picture) {
   switch (picture) {
     case Picture::TrayPlay:

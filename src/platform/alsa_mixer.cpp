@@ -24,13 +24,13 @@ long long mulDivRound(long long a, long long b, long long c) { return (2 * a * b
 long rawFromLevel(int level, long min, long max) {
   if (max <= min) return min;
   const long long l = std::clamp<long long>(level, 0, kTop);
-  return long(min + mulDivRound(l, (long long)max - min, kTop));
+  return long(min + mulDivRound(l, static_cast<long long>(max) - min, kTop));
 }
 
 int levelFromRaw(long raw, long min, long max) {
   if (max <= min) return 0;
   const long long r = std::clamp<long long>(raw, min, max) - min;
-  return int(mulDivRound(r, kTop, (long long)max - min));
+  return int(mulDivRound(r, kTop, static_cast<long long>(max) - min));
 }
 }  // namespace mixer_levels
 

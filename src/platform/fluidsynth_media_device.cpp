@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -34,10 +33,6 @@ constexpr int kRate = 44100;
 constexpr size_t kFrameBytes = 2 * sizeof(float);
 // The server's socket is local: a server that runs is reached at once.
 constexpr int kSocketWaitMs = 250;
-// How soon a lost stream is asked for again while the server is away.
-constexpr int kRetryMs = 250;
-
-QuorinError notOpen() { return QuorinError(QStringLiteral("No medium is open")); }
 QuorinError cannotStart() { return QuorinError(QStringLiteral("The MIDI synthesizer cannot be started")); }
 QuorinError noOutput() { return QuorinError(QStringLiteral("Cannot open the audio output")); }
 
@@ -46,7 +41,11 @@ void quietLog(int, const char*, void*) {}
 
 }  // namespace
 
-FluidSynthMediaDevice::FluidSynthMediaDevice(Options options) : options_(std::move(options)) {}
+FluidSynthMediaDevice::FluidSynthMediaDevice(Options options)
+    : ServerStreamDevice(options.openTimeoutMs), options_(std::move(options)) {
+  rate_ = kRate;
+  channels_ = 2;
+}
 
 FluidSynthMediaDevice::~FluidSynthMediaDevice() {
   if (preparing_.joinable()) preparing_.join();
@@ -126,14 +125,11 @@ void FluidSynthMediaDevice::open(const QString& fileName) {
   if (!midi) throw QuorinError(error);
 
   ensureSynth();
-  streamName_ = QFileInfo(fileName).fileName();
+  mediumName_ = QFileInfo(fileName).fileName();
   file_ = std::move(midi);
   sequencer_ = std::make_unique<MidiSequencer>(*file_, synth_, kRate);
   sequencer_->moveTo(0);
-  base_ = 0;
-  ended_ = false;
-  held_.reset();
-  mode_ = Mode::Stopped;
+  loaded(file_->lengthMs());
   try {
     openOutput();
   } catch (...) {
@@ -158,12 +154,7 @@ void FluidSynthMediaDevice::openOutput() {
     if (failure.isEmpty() && !pulse_.reachable(kSocketWaitMs)) failure = QStringLiteral("it cannot be reached");
     if (failure.isEmpty()) {
       output_ = Output::Server;
-      streamed_ = false;
-      if (!startStream()) throw noOutput();
-      const uint64_t opening = ++opening_;
-      QTimer::singleShot(options_.openTimeoutMs, this, [this, opening] {
-        if (opening == opening_ && mode_ != Mode::Closed && !streamed_) fail(QStringLiteral("the sound server does not answer"));
-      });
+      if (!openStream()) throw noOutput();
       return;
     }
     qCInfo(lcMedia) << "the MIDI device has no sound server:" << failure;
@@ -182,77 +173,8 @@ size_t FluidSynthMediaDevice::renderInterleaved(float* data, size_t frames) {
   return sequencer_ ? sequencer_->render(data, data + 1, 2, frames) : 0;
 }
 
-bool FluidSynthMediaDevice::startStream() {
-  uint64_t generation;
-  {
-    PulsePlayback::Lock lock(pulse_);
-    generation = ++generation_;
-    playedOut_ = false;
-  }
-  // Told on libpulse's thread: the GUI thread hears of it through its queue.
-  PulsePlayback::Events events;
-  events.ready = [this, generation] {
-    QMetaObject::invokeMethod(this, [this, generation] { streamReady(generation); }, Qt::QueuedConnection);
-  };
-  events.finished = [this, generation] {
-    if (generation != generation_) return;
-    playedOut_ = true;
-    QMetaObject::invokeMethod(this, [this, generation] { ended(generation); }, Qt::QueuedConnection);
-  };
-  events.lost = [this, generation](bool refused, uint64_t heardUs) {
-    QMetaObject::invokeMethod(
-        this, [this, generation, refused, heardUs] { streamLost(generation, refused, heardUs); },
-        Qt::QueuedConnection);
-  };
-  const QString failure = pulse_.start(
-      kRate, 2, streamName_.toUtf8(),
-      [this](void* data, size_t bytes) {
-        return renderInterleaved(static_cast<float*>(data), bytes / kFrameBytes) * kFrameBytes;
-      },
-      std::move(events));
-  if (!failure.isEmpty()) {
-    qCInfo(lcMedia) << "the MIDI stream failed:" << failure;
-    return false;
-  }
-  pulse_.setPaused(mode_ != Mode::Playing);
-  return true;
-}
-
-void FluidSynthMediaDevice::streamReady(uint64_t generation) {
-  if (generation != generation_ || mode_ == Mode::Closed) return;
-  streamed_ = true;
-}
-
-void FluidSynthMediaDevice::streamLost(uint64_t generation, bool refused, uint64_t heardUs) {
-  if (generation != generation_ || mode_ == Mode::Closed) return;
-  if (refused && !streamed_) {
-    fail(QStringLiteral("the sound server refuses its stream"));
-    return;
-  }
-  // A lost stream is no end: the file stands where it was heard to, and goes
-  // on from there with the next stream, the notes held there struck again.
-  int64_t here = held_.value_or(base_);
-  if (mode_ == Mode::Playing && !held_)
-    here = std::clamp<int64_t>(base_ + int64_t(heardUs / 1000), 0, std::max<int64_t>(0, file_->lengthMs() - 1));
-  qCInfo(lcMedia) << "the MIDI stream was lost at" << here << "ms; waiting for the sound server";
-  {
-    PulsePlayback::Lock lock(pulse_);
-    sequencer_->moveTo(here);
-  }
-  base_ = here;
-  held_ = here;
-  QTimer::singleShot(kRetryMs, this, [this, generation] { retryStream(generation); });
-}
-
-void FluidSynthMediaDevice::retryStream(uint64_t generation) {
-  if (generation != generation_ || mode_ == Mode::Closed) return;
-  if (!startStream()) QTimer::singleShot(kRetryMs, this, [this, generation = generation_] { retryStream(generation); });
-}
-
-void FluidSynthMediaDevice::fail(const QString& why) {
-  qCInfo(lcMedia) << "the MIDI device cannot play" << streamName_ << "-" << why;
-  closeFile();
-  announce(State::Failed);
+size_t FluidSynthMediaDevice::readSound(void* data, size_t bytes) {
+  return renderInterleaved(static_cast<float*>(data), bytes / kFrameBytes) * kFrameBytes;
 }
 
 int FluidSynthMediaDevice::renderForDriver(void* self, int len, int, float*[], int nout, float* out[]) {
@@ -262,7 +184,7 @@ int FluidSynthMediaDevice::renderForDriver(void* self, int len, int, float*[], i
   if (device->sequencer_->render(out[0], out[1], 1, size_t(len)) < size_t(len)) {
     device->playedOut_ = true;
     const uint64_t generation = device->generation_;
-    QMetaObject::invokeMethod(device, [device, generation] { device->ended(generation); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(device, [device, generation] { device->playedToEnd(generation); }, Qt::QueuedConnection);
   }
   return FLUID_OK;
 }
@@ -284,13 +206,13 @@ void FluidSynthMediaDevice::runClock() {
     if (sequencer_->render(scratch.data(), scratch.data() + 1, 2, due) < due) {
       playedOut_ = true;
       const uint64_t generation = generation_;
-      QMetaObject::invokeMethod(this, [this, generation] { ended(generation); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, [this, generation] { playedToEnd(generation); }, Qt::QueuedConnection);
     }
   }
 }
 
 void FluidSynthMediaDevice::stopOutput() {
-  pulse_.stop();
+  ServerStreamDevice::stopOutput();
   if (driver_) delete_fluid_audio_driver(driver_);
   driver_ = nullptr;
   if (clock_.joinable()) {
@@ -304,132 +226,48 @@ void FluidSynthMediaDevice::stopOutput() {
 }
 
 void FluidSynthMediaDevice::setRunning(bool running) {
-  if (output_ == Output::Server) {
-    pulse_.setPaused(!running);
-    return;
-  }
+  if (output_ == Output::Server) return ServerStreamDevice::setRunning(running);
   std::lock_guard lock(pushLock_);
   running_ = running;
 }
 
-void FluidSynthMediaDevice::ended(uint64_t generation) {
-  if (generation != generation_ || mode_ == Mode::Closed) return;
-  ended_ = true;
-  if (mode_ == Mode::Playing) announce(State::Ended);
-}
-
-void FluidSynthMediaDevice::requireOpen() const {
-  if (mode_ == Mode::Closed) throw notOpen();
-}
-
-int64_t FluidSynthMediaDevice::length() const {
-  requireOpen();
-  return file_->lengthMs();
-}
-
 bool FluidSynthMediaDevice::atEnd() const {
-  if (output_ == Output::Server) {
-    PulsePlayback::Lock lock(pulse_);
-    return ended_ || playedOut_;
-  }
+  if (output_ == Output::Server) return ServerStreamDevice::atEnd();
   std::lock_guard lock(pushLock_);
   return ended_ || playedOut_;
 }
 
 int64_t FluidSynthMediaDevice::heardPosition() const {
-  int64_t heard;
+  if (output_ == Output::Server) return ServerStreamDevice::heardPosition();
+  std::lock_guard lock(pushLock_);
+  return withinMedium(sequencer_->msOf(sequencer_->frame()));
+}
+
+void FluidSynthMediaDevice::haltForSeek() {
+  if (output_ == Output::Server) return ServerStreamDevice::haltForSeek();  // nothing renders meanwhile
+  std::lock_guard lock(pushLock_);
+  running_ = false;
+  ++generation_;
+}
+
+void FluidSynthMediaDevice::moveTo(int64_t ms) {
   if (output_ == Output::Server) {
-    heard = base_ + int64_t(pulse_.heardUs().value_or(0) / 1000);
-  } else {
-    std::lock_guard lock(pushLock_);
-    heard = sequencer_->msOf(sequencer_->frame());
-  }
-  // The last moment counts as heard once all of it has been played.
-  return std::clamp<int64_t>(heard, 0, std::max<int64_t>(0, file_->lengthMs() - 1));
-}
-
-int64_t FluidSynthMediaDevice::position() const {
-  requireOpen();
-  if (atEnd()) return file_->lengthMs();
-  if (mode_ != Mode::Playing) return held_.value_or(base_);
-  if (!held_) return heardPosition();
-  const int64_t heard = heardPosition();
-  if (heard < *held_) return *held_;
-  held_.reset();
-  return heard;
-}
-
-void FluidSynthMediaDevice::seek(int64_t position) {
-  requireOpen();
-  const int64_t target = std::clamp<int64_t>(position, 0, file_->lengthMs());
-  if (output_ == Output::Server) {
-    pulse_.stop();  // nothing renders meanwhile
-    sequencer_->moveTo(target);
-  } else {
-    std::lock_guard lock(pushLock_);
-    running_ = false;
-    ++generation_;
-    sequencer_->moveTo(target);
-  }
-  ended_ = target >= file_->lengthMs();
-  base_ = target;
-  held_ = target;
-  mode_ = Mode::Paused;
-  if (output_ == Output::Server) {
-    // A stream the server refuses now plays nothing: the file counts as run out.
-    if (!ended_ && !startStream()) ended_ = true;
-  } else {
-    std::lock_guard lock(pushLock_);
-    playedOut_ = false;
-  }
-  announce(State::Paused);
-}
-
-void FluidSynthMediaDevice::play() {
-  requireOpen();
-  if (atEnd()) {
-    if (!autoRewind_) {
-      mode_ = Mode::Stopped;
-      announce(State::Ended);
-      return;  // at the very end, play starts nothing
-    }
-    seek(0);
-  }
-  setRunning(true);
-  mode_ = Mode::Playing;
-  announce(State::Playing);
-}
-
-void FluidSynthMediaDevice::pauseToggle() {
-  requireOpen();
-  if (mode_ == Mode::Playing && !atEnd()) {
-    // The notes in play stay in the held stream and sound on at the resume.
-    const int64_t here = position();
-    setRunning(false);
-    held_ = here;
-    mode_ = Mode::Paused;
-    announce(State::Paused);
-  } else if (mode_ == Mode::Paused) {
-    play();
-  }
-}
-
-void FluidSynthMediaDevice::close() {
-  if (mode_ == Mode::Closed) return;
-  closeFile();
-  announce(State::Stopped);
-}
-
-void FluidSynthMediaDevice::closeFile() {
-  stopOutput();
-  {
     PulsePlayback::Lock lock(pulse_);
-    ++generation_;
+    sequencer_->moveTo(ms);
+  } else {
+    std::lock_guard lock(pushLock_);
+    sequencer_->moveTo(ms);
   }
+}
+
+void FluidSynthMediaDevice::resumeAfterSeek() {
+  if (output_ == Output::Server) return ServerStreamDevice::resumeAfterSeek();
+  std::lock_guard lock(pushLock_);
+  playedOut_ = false;
+}
+
+void FluidSynthMediaDevice::releaseMedium() {
   sequencer_.reset();
   if (synth_) fluid_synth_system_reset(synth_);
   file_.reset();
-  held_.reset();
-  ended_ = false;
-  mode_ = Mode::Closed;
 }

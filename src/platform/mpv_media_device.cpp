@@ -62,6 +62,11 @@ constexpr uint64_t kEofReached = 1;
 constexpr uint64_t kPreloadedHook = 2;
 // The replies to the device's own requests (pause, seek, stop, title), counted.
 constexpr uint64_t kCountedReply = 3;
+constexpr uint64_t kCurrentAudioOutput = 4;
+constexpr uint64_t kAudioReload = 5;
+// How often a lost sound output is tried again: each try goes through the
+// whole list of outputs, and ALSA writes its failures to stderr.
+constexpr int kAudioRetryMs = 500;
 
 // Replies to the requests of an open carry its generation and what they answer.
 enum class Answer : uint64_t { Load = 1, AudioOutput, Width, VideoTrack, Eof };
@@ -77,6 +82,12 @@ constexpr qint64 kStallMs = 2000;
 
 MpvMediaDevice::MpvMediaDevice(Options options) : options_(std::move(options)) {
   if (!options_.videoOutputs) options_.videoOutputs = std::make_shared<VideoOutputMemory>();
+  audioRetry_ = new QTimer(this);
+  audioRetry_->setInterval(kAudioRetryMs);
+  connect(audioRetry_, &QTimer::timeout, this, [this] {
+    const char* reload[] = {"ao-reload", nullptr};
+    logFailure(mpv_command_async(mpv_, kAudioReload, reload), "command", "ao-reload");
+  });
 }
 
 MpvMediaDevice::~MpvMediaDevice() {
@@ -108,7 +119,12 @@ void MpvMediaDevice::ensureCore() {
   // mpv's own list ends with SDL, whose PulseAudio code crashes the process
   // on a server left without a sink: only these are tried, and a file with
   // sound that none of them takes fails its open.
-  setOption(mpv, "ao", options_.audioOutput.isEmpty() ? QStringLiteral("pulse,pipewire,alsa") : options_.audioOutput);
+  const QString ao = options_.audioOutput.isEmpty() ? QStringLiteral("pulse,pipewire,alsa") : options_.audioOutput;
+  setOption(mpv, "ao", ao);
+  // A lost output (the sound server went away) would end the file; on the
+  // null output it stays loaded and waits for the server.
+  nullIsFallback_ = !ao.split(QLatin1Char(',')).contains(QLatin1String("null"));
+  if (nullIsFallback_) setOption(mpv, "audio-fallback-to-null", QStringLiteral("yes"));
   // Without a choice of the user's, the output is chosen when the first
   // video loads (the choice loads OpenGL, which audio alone never needs).
   QString vo = options_.videoOutput.isEmpty() ? QStringLiteral("gpu,x11") : options_.videoOutput;
@@ -132,6 +148,7 @@ void MpvMediaDevice::ensureCore() {
   }
 
   logFailure(mpv_observe_property(mpv, kEofReached, "eof-reached", MPV_FORMAT_FLAG), "observing", "eof-reached");
+  logFailure(mpv_observe_property(mpv, kCurrentAudioOutput, "current-ao", MPV_FORMAT_STRING), "observing", "current-ao");
   // Called with the file open and its tracks known, before the video output is made.
   logFailure(mpv_hook_add(mpv, kPreloadedHook, "on_preloaded", 0), "hook", "on_preloaded");
   if (mpv_initialize(mpv) < 0) {
@@ -228,9 +245,11 @@ void MpvMediaDevice::handleEvent(const mpv_event& event) {
     }
     case MPV_EVENT_PROPERTY_CHANGE: {
       auto* data = static_cast<mpv_event_property*>(event.data);
-      if (event.reply_userdata == kEofReached && !seekPending_ && !entry_.ended && data &&
+      if (event.reply_userdata == kEofReached && !seekPending_ && !entry_.ended && !heldAt_ && data &&
           data->format == MPV_FORMAT_FLAG && entry_.restarted)
         eofReached_ = *static_cast<int*>(data->data) != 0;
+      if (event.reply_userdata == kCurrentAudioOutput && data && data->format == MPV_FORMAT_STRING)
+        takeAudioOutput(*static_cast<char**>(data->data));
       break;
     }
     default:
@@ -319,7 +338,11 @@ void MpvMediaDevice::takeAnswer(const mpv_event& event) {
   if (event.error < 0 || !data || !data->data) return;  // unavailable
   switch (answerOf(event.reply_userdata)) {
     case Answer::AudioOutput:
-      if (data->format == MPV_FORMAT_STRING) readiness_.audioOutput = **static_cast<char**>(data->data) != 0;
+      if (data->format == MPV_FORMAT_STRING) {
+        const char* name = *static_cast<char**>(data->data);
+        readiness_.audioOutput = *name != 0;
+        readiness_.noAudioOutput = nullIsFallback_ && qstrcmp(name, "null") == 0;
+      }
       break;
     case Answer::Width:
       if (data->format == MPV_FORMAT_INT64) readiness_.width = *static_cast<int64_t*>(data->data);
@@ -379,6 +402,9 @@ void MpvMediaDevice::waitForLoad(const QString& fileName) {
       } else if (readiness_.pending == 0) {
         // An audio output that fails ends the file just after the load; the
         // video window's size is known with the first frame.
+        if (audioWanted_ && readiness_.noAudioOutput)
+          failOpen(QStringLiteral("Cannot play %1: %2")
+                       .arg(fileName, QString::fromUtf8(mpv_error_string(MPV_ERROR_AO_INIT_FAILED))));
         const bool audioReady = !audioWanted_ || readiness_.audioOutput;
         const bool videoReady = !entry_.video || readiness_.width > 0 || !readiness_.videoSelected;
         if (noLength && readiness_.eof) {
@@ -502,6 +528,7 @@ bool MpvMediaDevice::atEnd() const {
 
 int64_t MpvMediaDevice::position() const {
   requireOpen();
+  if (heldAt_) return *heldAt_;
   if (seekTarget_) {
     // While paused after a seek mpv reports a little short of the target.
     if (mode_ != Mode::Playing || seekPending_ || coreBusy()) return *seekTarget_;
@@ -555,6 +582,7 @@ void MpvMediaDevice::seek(int64_t position) {
   request(mpv_command_async(mpv_, kCountedReply, command), "command", "seek");
   seekTarget_ = target;
   lastPosition_ = target;
+  if (heldAt_) heldAt_ = target;
   seekPending_ = true;
   eofReached_ = false;
   ranOut_ = false;
@@ -564,7 +592,7 @@ void MpvMediaDevice::seek(int64_t position) {
 
 void MpvMediaDevice::play() {
   if (!readyToPlay()) return;
-  setPause(false);
+  if (!heldAt_) setPause(false);
   mode_ = Mode::Playing;
   announce(State::Playing);
   stall_ = Stall{};
@@ -594,6 +622,37 @@ void MpvMediaDevice::close() {
   eofReached_ = false;
   ranOut_ = false;
   empty_ = false;
+  heldAt_.reset();
+  audioRetry_->stop();
   if (videoWindow_) videoWindow_->hide();
   announce(State::Stopped);
+}
+
+// The output mpv plays the sound to: "null" once the sound server has gone,
+// a real one again once a retry has reached the server.
+void MpvMediaDevice::takeAudioOutput(const char* name) {
+  if (!nullIsFallback_ || mode_ == Mode::Closed || !audioWanted_) return;
+  const bool lost = qstrcmp(name, "null") == 0;
+  if (lost && !heldAt_) {
+    heldAt_ = seekTarget_.value_or(lastPosition_);
+    qCInfo(lcMedia) << "the sound output was lost at" << *heldAt_ << "ms; waiting for the sound server";
+    setPause(true);
+    audioRetry_->start();
+  } else if (!lost && heldAt_) {
+    audioRetry_->stop();
+    const int64_t here = *heldAt_;
+    heldAt_.reset();
+    qCInfo(lcMedia) << "the sound output" << name << "is back; going on from" << here << "ms";
+    // What the null output took meanwhile was never heard.
+    const QByteArray seconds = QByteArray::number(double(here) / 1000.0, 'f', 3);
+    const char* command[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
+    request(mpv_command_async(mpv_, kCountedReply, command), "command", "seek");
+    seekTarget_ = here;
+    lastPosition_ = here;
+    seekPending_ = true;
+    eofReached_ = false;
+    ranOut_ = false;
+    stall_ = Stall{};
+    if (mode_ == Mode::Playing) setPause(false);
+  }
 }

@@ -18,6 +18,7 @@
 struct mpv_handle;
 struct mpv_event;
 class QEventLoop;
+class QTimer;
 class QWidget;
 
 class MpvMediaDevice : public QObject, public MediaDeviceBase {
@@ -68,6 +69,7 @@ class MpvMediaDevice : public QObject, public MediaDeviceBase {
     int64_t width = 0;
     bool videoSelected = false;
     bool eof = false;
+    bool noAudioOutput = false;  // only the null output took the sound
   };
 
   void ensureCore();
@@ -92,6 +94,7 @@ class MpvMediaDevice : public QObject, public MediaDeviceBase {
   bool atEnd() const override;
   void pauseAt(int64_t here) override;
   bool stalledAtTheEndOfItsData(int64_t now) const;
+  void takeAudioOutput(const char* name);
 
   Options options_;
   mpv_handle* mpv_ = nullptr;
@@ -123,4 +126,9 @@ class MpvMediaDevice : public QObject, public MediaDeviceBase {
   bool audioWanted_ = false;
   bool videoOutputSettled_ = false;
   bool chooseVideoOutput_ = false;  // the first video picks the output
+  // A sound server that goes away leaves mpv on its null output: the medium
+  // holds where it stood while the real outputs are tried again.
+  bool nullIsFallback_ = false;
+  std::optional<int64_t> heldAt_;
+  QTimer* audioRetry_ = nullptr;
 };

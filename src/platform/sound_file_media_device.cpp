@@ -22,8 +22,6 @@ namespace {
 // How long the socket to the server may take to open; the server's answer
 // is never waited for.
 constexpr int kSocketWaitMs = 250;
-// How soon a lost stream is asked for again while the server is away.
-constexpr int kRetryMs = 250;
 
 QuorinError refused(const QString& fileName, const QString& why) {
   return QuorinError(QStringLiteral("The sound device cannot play %1: %2").arg(fileName, why));
@@ -38,7 +36,7 @@ bool isSoundCodec(const char* packet, size_t size) {
 }
 }  // namespace
 
-SoundFileMediaDevice::SoundFileMediaDevice(Options options) : options_(options) {}
+SoundFileMediaDevice::SoundFileMediaDevice(Options options) : ServerStreamDevice(options.openTimeoutMs) {}
 
 SoundFileMediaDevice::~SoundFileMediaDevice() {
   pulse_.stop();
@@ -107,98 +105,17 @@ void SoundFileMediaDevice::open(const QString& fileName) {
     PulsePlayback::Lock lock(pulse_);
     file_ = file;
   }
-  fileName_ = QFileInfo(fileName).fileName();
+  mediumName_ = QFileInfo(fileName).fileName();
   rate_ = info.samplerate;
   channels_ = info.channels;
   frames_ = info.frames;
-  lengthMs_ = std::llround(double(frames_) * 1000.0 / rate_);
-  base_ = 0;
-  ended_ = false;
-  streamed_ = false;
-  held_.reset();
-  mode_ = Mode::Stopped;
-  if (!startStream()) {
+  loaded(std::llround(double(frames_) * 1000.0 / rate_));
+  if (!openStream()) {
     const QString why = QStringLiteral("the sound server refuses its stream");
     close();
     throw refused(fileName, why);
   }
-  const uint64_t opening = ++opening_;
-  QTimer::singleShot(options_.openTimeoutMs, this, [this, opening] {
-    if (opening == opening_ && mode_ != Mode::Closed && !streamed_)
-      fail(QStringLiteral("the sound server does not answer"));
-  });
   announce(State::Stopped);
-}
-
-bool SoundFileMediaDevice::startStream() {
-  uint64_t generation;
-  {
-    PulsePlayback::Lock lock(pulse_);
-    generation = ++generation_;
-    playedOut_ = false;
-  }
-  // Told on libpulse's thread: the GUI thread hears of it through its queue.
-  PulsePlayback::Events events;
-  events.ready = [this, generation] {
-    QMetaObject::invokeMethod(this, [this, generation] { streamReady(generation); }, Qt::QueuedConnection);
-  };
-  events.finished = [this, generation] {
-    if (generation != generation_) return;
-    playedOut_ = true;
-    QMetaObject::invokeMethod(this, [this, generation] { streamFinished(generation); }, Qt::QueuedConnection);
-  };
-  events.lost = [this, generation](bool refused, uint64_t heardUs) {
-    QMetaObject::invokeMethod(
-        this, [this, generation, refused, heardUs] { streamLost(generation, refused, heardUs); },
-        Qt::QueuedConnection);
-  };
-  const QString failure = pulse_.start(
-      rate_, channels_, fileName_.toUtf8(), [this](void* data, size_t bytes) { return readSound(data, bytes); },
-      std::move(events));
-  if (!failure.isEmpty()) {
-    qCInfo(lcMedia) << "the sound stream of" << fileName_ << "failed:" << failure;
-    return false;
-  }
-  pulse_.setPaused(mode_ != Mode::Playing);
-  return true;
-}
-
-void SoundFileMediaDevice::streamReady(uint64_t generation) {
-  if (generation != generation_ || mode_ == Mode::Closed) return;
-  streamed_ = true;
-}
-
-void SoundFileMediaDevice::streamLost(uint64_t generation, bool refused, uint64_t heardUs) {
-  if (generation != generation_ || mode_ == Mode::Closed) return;
-  if (refused && !streamed_) {
-    fail(QStringLiteral("the sound server refuses its stream"));
-    return;
-  }
-  // A lost stream is no end: the medium stands where it was heard to, and
-  // goes on from there with the next stream.
-  int64_t here = held_.value_or(base_);
-  if (mode_ == Mode::Playing && !held_)
-    here = std::clamp<int64_t>(base_ + int64_t(heardUs / 1000), 0, std::max<int64_t>(0, lengthMs_ - 1));
-  qCInfo(lcMedia) << "the sound stream of" << fileName_ << "was lost at" << here << "ms; waiting for the sound server";
-  {
-    PulsePlayback::Lock lock(pulse_);
-    const auto frame = std::min<sf_count_t>(std::llround(double(here) * rate_ / 1000.0), frames_);
-    if (sf_seek(file_, frame, SEEK_SET) < 0) qCInfo(lcMedia) << "seeking in" << fileName_ << "failed";
-  }
-  base_ = here;
-  held_ = here;
-  QTimer::singleShot(kRetryMs, this, [this, generation] { retryStream(generation); });
-}
-
-void SoundFileMediaDevice::retryStream(uint64_t generation) {
-  if (generation != generation_ || mode_ == Mode::Closed) return;
-  if (!startStream()) QTimer::singleShot(kRetryMs, this, [this, generation = generation_] { retryStream(generation); });
-}
-
-void SoundFileMediaDevice::fail(const QString& why) {
-  qCInfo(lcMedia) << "the sound device cannot play" << fileName_ << "-" << why;
-  closeFile();
-  announce(State::Failed);
 }
 
 size_t SoundFileMediaDevice::readSound(void* data, size_t bytes) {
@@ -208,86 +125,13 @@ size_t SoundFileMediaDevice::readSound(void* data, size_t bytes) {
   return frames > 0 ? size_t(frames) * frameBytes : 0;
 }
 
-void SoundFileMediaDevice::streamFinished(uint64_t generation) {
-  if (generation != generation_ || mode_ == Mode::Closed) return;
-  ended_ = true;
-  if (mode_ == Mode::Playing) announce(State::Ended);
-}
-
-int64_t SoundFileMediaDevice::length() const {
-  requireOpen();
-  return lengthMs_;
-}
-
-bool SoundFileMediaDevice::atEnd() const {
+void SoundFileMediaDevice::moveTo(int64_t ms) {
+  const auto frame = std::min<sf_count_t>(std::llround(double(ms) * rate_ / 1000.0), frames_);
   PulsePlayback::Lock lock(pulse_);
-  return ended_ || playedOut_;
+  if (sf_seek(file_, frame, SEEK_SET) < 0) qCInfo(lcMedia) << "seeking in" << mediumName_ << "failed";
 }
 
-int64_t SoundFileMediaDevice::heardPosition() const {
-  const int64_t heard = base_ + int64_t(pulse_.heardUs().value_or(0) / 1000);
-  // The last moment counts as heard once the server has played it out.
-  return std::clamp<int64_t>(heard, 0, std::max<int64_t>(0, lengthMs_ - 1));
-}
-
-int64_t SoundFileMediaDevice::position() const {
-  requireOpen();
-  if (atEnd()) return lengthMs_;
-  // A stream not yet started may have been read a little ahead (PipeWire's
-  // server does): nothing of it has been heard.
-  if (mode_ != Mode::Playing) return held_.value_or(base_);
-  if (!held_) return heardPosition();
-  const int64_t heard = heardPosition();
-  if (heard < *held_) return *held_;
-  held_.reset();
-  return heard;
-}
-
-void SoundFileMediaDevice::seek(int64_t position) {
-  requireOpen();
-  const int64_t target = std::clamp<int64_t>(position, 0, lengthMs_);
-  pulse_.stop();  // nothing reads the file meanwhile
-  ended_ = target >= lengthMs_;
-  if (!ended_) {
-    const auto frame = std::min<sf_count_t>(std::llround(double(target) * rate_ / 1000.0), frames_);
-    PulsePlayback::Lock lock(pulse_);
-    if (sf_seek(file_, frame, SEEK_SET) < 0) qCInfo(lcMedia) << "seeking in" << fileName_ << "failed";
-  }
-  base_ = target;
-  held_ = target;
-  mode_ = Mode::Paused;
-  // A stream the server refuses now plays nothing: the medium counts as run out.
-  if (!ended_ && !startStream()) ended_ = true;
-  announce(State::Paused);
-}
-
-void SoundFileMediaDevice::play() {
-  if (!readyToPlay()) return;
-  pulse_.setPaused(false);
-  mode_ = Mode::Playing;
-  announce(State::Playing);
-}
-
-void SoundFileMediaDevice::pauseAt(int64_t here) {
-  pulse_.setPaused(true);
-  held_ = here;  // the position stands where the pause found it
-}
-
-void SoundFileMediaDevice::close() {
-  if (mode_ == Mode::Closed) return;
-  closeFile();
-  announce(State::Stopped);
-}
-
-void SoundFileMediaDevice::closeFile() {
-  pulse_.stop();
-  {
-    PulsePlayback::Lock lock(pulse_);
-    sf_close(file_);
-    file_ = nullptr;
-    ++generation_;
-  }
-  mode_ = Mode::Closed;
-  held_.reset();
-  ended_ = false;
+void SoundFileMediaDevice::releaseMedium() {
+  sf_close(file_);
+  file_ = nullptr;
 }

@@ -11,18 +11,14 @@
 // time-out fails the medium (State::Failed). While the server is away the
 // position stands, and the medium goes on from there once it is back.
 
-#include <QObject>
 #include <QString>
 #include <cstdint>
-#include <memory>
-#include <optional>
 
-#include "platform/media_device_base.h"
-#include "platform/pulse_playback.h"
+#include "platform/server_stream_device.h"
 
 struct sf_private_tag;
 
-class SoundFileMediaDevice : public QObject, public MediaDeviceBase {
+class SoundFileMediaDevice : public ServerStreamDevice {
   Q_OBJECT
  public:
   struct Options {
@@ -37,43 +33,14 @@ class SoundFileMediaDevice : public QObject, public MediaDeviceBase {
   static bool holdsSoundAlone(const QString& fileName);
 
   void open(const QString& fileName) override;
-  int64_t length() const override;
-  int64_t position() const override;
-  void seek(int64_t position) override;
-  void play() override;
-  void close() override;
   // Begins to connect to the sound server.
   void prepare() override;
 
  private:
-  bool startStream();  // a paused stream from the file's current place; false when refused
-  void streamFinished(uint64_t generation);
-  void streamReady(uint64_t generation);
-  void streamLost(uint64_t generation, bool refused, uint64_t heardUs);
-  void retryStream(uint64_t generation);
-  void fail(const QString& why);
-  void closeFile();
-  size_t readSound(void* data, size_t bytes);
-  int64_t heardPosition() const;
-  bool atEnd() const override;
-  void pauseAt(int64_t here) override;
+  size_t readSound(void* data, size_t bytes) override;
+  void moveTo(int64_t ms) override;
+  void releaseMedium() override;
 
-  Options options_;
-  PulsePlayback pulse_;
   sf_private_tag* file_ = nullptr;
-  QString fileName_;
-  int rate_ = 0;
-  int channels_ = 0;
   int64_t frames_ = 0;
-  int64_t lengthMs_ = 0;
-  int64_t base_ = 0;  // where the stream began in the medium
-  uint64_t generation_ = 0;  // of the stream; what an older one tells is dropped
-  // Written on libpulse's thread with its lock held: the stream played out.
-  bool playedOut_ = false;
-  bool ended_ = false;  // at the very end, by playing or a seek there
-  bool streamed_ = false;  // a stream of this medium has been taken by the server
-  uint64_t opening_ = 0;   // counts opens: a time-out of an earlier one does nothing
-  // Stands while paused after a seek or a pause, and after the resume until
-  // the heard position has caught up with it.
-  mutable std::optional<int64_t> held_;
 };

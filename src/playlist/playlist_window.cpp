@@ -65,7 +65,17 @@ void TForm2::buildControls() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  layout->addWidget(buildToolStrip());
 
+  auto* bottomLine = new QFrame(this);  // Bevel1, the strip's bottom line
+  bottomLine->setObjectName(QStringLiteral("Bevel1"));
+  bottomLine->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  layout->addWidget(bottomLine);
+
+  layout->addWidget(buildLists(), 1);
+}
+
+QFrame* TForm2::buildToolStrip() {
   ToolStrip = new QFrame(this);
   ToolStrip->setObjectName(QStringLiteral("ToolStrip"));
   ToolStrip->setFixedHeight(34);
@@ -118,13 +128,10 @@ void TForm2::buildControls() {
                                                     SpeedButton14, SpeedButton12})
     strip->addWidget(w);
   strip->addStretch(1);
-  layout->addWidget(ToolStrip);
+  return ToolStrip;
+}
 
-  auto* bottomLine = new QFrame(this);  // Bevel1, the strip's bottom line
-  bottomLine->setObjectName(QStringLiteral("Bevel1"));
-  bottomLine->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-  layout->addWidget(bottomLine);
-
+QSplitter* TForm2::buildLists() {
   Splitter1 = new QSplitter(Qt::Horizontal, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->setHandleWidth(6);
@@ -143,7 +150,7 @@ void TForm2::buildControls() {
   Splitter1->setStretchFactor(0, 0);
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setSizes({199, 456 - 199 - 6});
-  layout->addWidget(Splitter1, 1);
+  return Splitter1;
 }
 
 void TForm2::bindControls() {

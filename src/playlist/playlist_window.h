@@ -165,5 +165,7 @@ class TForm2 : public QWidget, public PlaylistCursor {
 
  private:
   void buildControls();
+  QFrame* buildToolStrip();  // the buttons above the lists
+  QSplitter* buildLists();   // the two lists side by side
   void bindControls();
 };

@@ -141,7 +141,7 @@ void TForm5::ApplyLanguage() {
       {K::Text, Button3},
   }};
   const auto& rows = language::rows();
-  for (int i = 0; i < language::RowCount; ++i) {
+  for (size_t i = 0; i < rows.size(); ++i) {
     const QString& text = language == language::Russian ? rows[i].russian : rows[i].english;
     if (targets[i].kind == K::Hint) setHint(targets[i].widget, text);
     else setText(targets[i].widget, text);

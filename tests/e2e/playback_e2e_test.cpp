@@ -140,7 +140,7 @@ TEST(PlaybackSoundE2E, EntriesFollowOneAnotherAfterASecondOfSilence) {
 
   const auto stretches = recording.soundStretches(50);
   const double expected[] = {440.0, 880.0, 440.0};
-  for (int i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_NEAR(recording.frequency(stretches[i], program.path(QStringLiteral("entry.raw"))).value_or(0), expected[i],
                 expected[i] / 20);

@@ -18,7 +18,7 @@ namespace {
 // The share of the windows [first, last) that hold sound.
 double soundShare(const std::vector<bool>& windows, int first, int last) {
   int sound = 0;
-  for (int i = first; i < last; ++i) sound += i < int(windows.size()) && windows[i];
+  for (int i = first; i < last; ++i) sound += i < int(windows.size()) && windows[static_cast<size_t>(i)];
   return double(sound) / (last - first);
 }
 

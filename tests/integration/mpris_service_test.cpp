@@ -494,7 +494,7 @@ TEST_F(MprisServiceTest, TitleArtistAlbumLengthAndCoverComeFromTheTags) {
   EXPECT_EQ(fields[0], QStringLiteral("Песня о ветре"));
   EXPECT_EQ(fields[1], QStringLiteral("Ансамбль"));
   EXPECT_EQ(fields[2], QStringLiteral("Первый альбом"));
-  EXPECT_NEAR(fields[3].toLongLong(), 3000000, 100000) << "the tags' length while nothing is open";
+  EXPECT_NEAR(static_cast<double>(fields[3].toLongLong()), 3000000, 100000) << "the tags' length while nothing is open";
   const QUrl art(fields[4]);
   ASSERT_TRUE(art.isLocalFile()) << fields[4].toStdString();
   EXPECT_TRUE(art.toLocalFile().startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/mirtel-quorin/")));

@@ -211,10 +211,16 @@ TEST_F(SoundServerFaults, AStoppedServerHoldsNoCallOfThisThreadAndKeepsNothingOf
 }
 
 TEST_F(SoundServerFaults, ARestartedServerIsWaitedForAndTheMediumGoesOnFromWhereItStood) {
-  const QString tone = MediaFixtures::tone(30.0, 440, QStringLiteral("wav"));
-  ASSERT_FALSE(tone.isEmpty());
-  for (const bool paused : {false, true}) {
-    SCOPED_TRACE(paused ? "paused" : "playing");
+  const QString wav = MediaFixtures::tone(30.0, 440, QStringLiteral("wav"));
+  ASSERT_FALSE(wav.isEmpty());
+  // The sound device plays the wav, libmpv the m4a.
+  const QString m4a = MediaFixtures::folder() + QStringLiteral("/restart.m4a");
+  ASSERT_EQ(runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                                              QStringLiteral("-i"), wav, QStringLiteral("-c:a"), QStringLiteral("aac"), m4a})
+                .exitCode,
+            0);
+  for (const auto& [tone, paused] : {std::pair{wav, false}, {wav, true}, {m4a, false}, {m4a, true}}) {
+    SCOPED_TRACE((QFileInfo(tone).suffix() + (paused ? QStringLiteral(" paused") : QStringLiteral(" playing"))).toStdString());
     std::vector<State> told;
     device->setStateListener([&](State s) { told.push_back(s); });
     device->open(tone);
@@ -230,6 +236,9 @@ TEST_F(SoundServerFaults, ARestartedServerIsWaitedForAndTheMediumGoesOnFromWhere
     const int64_t standing = position();
     EXPECT_GE(standing, before - 100);
     EXPECT_LT(standing, before + 1000);
+    // Away for a while: the medium neither ends nor plays on into nothing.
+    EXPECT_FALSE(waitUntil([&] { return !told.empty() || position() > standing + 500; }, 3000))
+        << position() << " from " << standing;
     ASSERT_TRUE(server.start()) << "the test's own sound server did not start again";
     EXPECT_TRUE(told.empty()) << "the device told a change: " << int(told.front());
     EXPECT_EQ(device->state(), paused ? State::Paused : State::Playing);

@@ -85,13 +85,13 @@ void FakeMediaDevice::advance(int64_t ms) {
 }
 
 QString FakeMixer::sourceName(int, int s) const {
-  return s + 1 < int(lines.size()) ? lines[s + 1].name : QString();
+  return s + 1 < int(lines.size()) ? lines[static_cast<size_t>(s + 1)].name : QString();
 }
 
 MixerVolume FakeMixer::readVolume(int, int s) const {
   MixerVolume v;
-  if (s + 1 >= int(lines.size()) || !lines[s + 1].hasVolume) return v;
-  const Line& line = lines[s + 1];
+  if (s + 1 >= int(lines.size()) || !lines[static_cast<size_t>(s + 1)].hasVolume) return v;
+  const Line& line = lines[static_cast<size_t>(s + 1)];
   v.left = line.left;
   v.right = line.right;
   v.mute = line.mute;
@@ -103,7 +103,7 @@ MixerVolume FakeMixer::readVolume(int, int s) const {
 void FakeMixer::setVolume(int, int s, int left, int right, bool mute) {
   writes.push_back(QStringLiteral("%1 %2 %3 %4").arg(s).arg(left).arg(right).arg(mute ? 1 : 0));
   if (s + 1 >= int(lines.size())) return;
-  Line& line = lines[s + 1];
+  Line& line = lines[static_cast<size_t>(s + 1)];
   line.left = left - left % levelStep;
   line.right = right < 0 ? line.left : right - right % levelStep;
   line.mute = mute;
@@ -122,8 +122,8 @@ int FakeMixer::deliverChanges(int limit) {
 
 void FakeMixer::changeFromOutside(int s, int left) {
   if (s + 1 < int(lines.size())) {
-    lines[s + 1].left = left;
-    lines[s + 1].right = left;
+    lines[static_cast<size_t>(s + 1)].left = left;
+    lines[static_cast<size_t>(s + 1)].right = left;
   }
   controlChanged();
 }

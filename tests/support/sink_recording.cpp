@@ -84,19 +84,21 @@ std::vector<bool> SinkRecording::soundWindows() const {
 
 std::vector<std::pair<int, int>> SinkRecording::soundStretches(int minWindows, int bridgeWindows) const {
   std::vector<std::pair<int, int>> stretches;
-  const std::vector<bool> w = soundWindows();
+  const std::vector<bool> windows = soundWindows();
+  const int count = int(windows.size());
+  auto w = [&windows](int n) { return bool(windows[static_cast<size_t>(n)]); };  // n within 0..count-1
   int i = 0;
-  while (i < int(w.size())) {
-    if (!w[i]) {
+  while (i < count) {
+    if (!w(i)) {
       ++i;
       continue;
     }
     int j = i;
     for (;;) {
-      while (j < int(w.size()) && w[j]) ++j;
+      while (j < count && w(j)) ++j;
       int k = j;
-      while (k < int(w.size()) && !w[k] && k - j < bridgeWindows) ++k;
-      if (k < int(w.size()) && w[k] && k - j < bridgeWindows) {
+      while (k < count && !w(k) && k - j < bridgeWindows) ++k;
+      if (k < count && w(k) && k - j < bridgeWindows) {
         j = k;
         continue;
       }

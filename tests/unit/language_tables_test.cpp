@@ -56,7 +56,7 @@ TEST(Language, WindowDefinitionTextsStandUntilTheFirstSwitch) {
   ASSERT_TRUE(bed.create({QStringLiteral("/music/song.mp3")}));  // no settings read
   const std::vector<QString> shown = shownTexts(bed);
   const auto& rows = language::rows();
-  for (int i = 0; i < language::RowCount; ++i) {
+  for (size_t i = 0; i < rows.size(); ++i) {
     if (i == 11 || i == 12 || i == 40) continue;
     EXPECT_EQ(shown[i], rows[i].russian) << "row " << i + 1;
   }
@@ -73,17 +73,17 @@ TEST(Language, SwitchingBackAndForthSetsEveryText) {
   for (int round = 0; round < 2; ++round) {
     o->RadioGroup3Buttons->button(1)->click();
     std::vector<QString> shown = shownTexts(bed);
-    for (int i = 0; i < language::RowCount; ++i) EXPECT_EQ(shown[i], rows[i].english) << "row " << i + 1;
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(shown[i], rows[i].english) << "row " << i + 1;
     o->RadioGroup3Buttons->button(0)->click();
     shown = shownTexts(bed);
-    for (int i = 0; i < language::RowCount; ++i) EXPECT_EQ(shown[i], rows[i].russian) << "row " << i + 1;
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(shown[i], rows[i].russian) << "row " << i + 1;
   }
 }
 
 TEST(Language, TextsThatAreEasyToMisread) {
   const auto& rows = language::rows();
   struct Case {
-    int row;
+    size_t row;
     bool english;
     const char* text;
   };

@@ -50,7 +50,7 @@ TEST(PlaylistSortOrder, LongListsMatchOneStableSort) {
     LocaleScope scope(locale);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<int> expected(lines.size());
+    std::vector<int> expected(static_cast<size_t>(lines.size()));
     std::iota(expected.begin(), expected.end(), 0);
     std::stable_sort(expected.begin(), expected.end(),
                      [&](int a, int b) { return collator.compare(lines.at(a), lines.at(b)) < 0; });
