@@ -97,6 +97,12 @@ TEST(PlaybackVideoE2E, TheVideoWindowShowsTheClipsPicture) {
       },
       20000);
   EXPECT_TRUE(red) << "the window shows " << (seen ? seen->name().toStdString() : std::string("nothing"));
+  // Without a GPU the choice of the output leaves no software OpenGL
+  // renderer mapped for the rest of the run.
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  for (const char* library : {"swrast_dri", "libLLVM"}) EXPECT_FALSE(mapped.contains(library)) << library << " is mapped";
 
   program.closeWindow(QStringLiteral("Mirtel Quorin"));
   EXPECT_TRUE(program.waitForExit(15000));

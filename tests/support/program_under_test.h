@@ -54,6 +54,7 @@ class ProgramUnderTest {
   // beside this one on the same display do not count.
   enum class Match { Title, Class };
   static QStringList windowsOf(qint64 pid, const QString& pattern, Match match = Match::Title);
+  qint64 processId() const { return process_.processId(); }
   QStringList windows(const QString& pattern, Match match = Match::Title) const {
     return windowsOf(process_.processId(), pattern, match);
   }
