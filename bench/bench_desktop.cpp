@@ -15,9 +15,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "platform/local_instance_channel.h"
+#include "platform/instance/local_instance_channel.h"
 #include "platform/sleeper.h"
-#include "platform/xdg_association_store.h"
+#include "platform/desktop/xdg_association_store.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <QThread>
 #include <memory>
 
-#include "platform/alsa_mixer.h"
+#include "platform/mixer/alsa_mixer.h"
 #include "support/own_sound_server.h"
 
 namespace {

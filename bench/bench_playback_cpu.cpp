@@ -30,7 +30,7 @@
 #include <clocale>
 
 #include "midi_tune.h"
-#include "platform/media_device_factory.h"
+#include "platform/media/media_device_factory.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <random>
 
 #include "app/quorin_app.h"
-#include "platform/audio_mixer_factory.h"
+#include "platform/mixer/audio_mixer_factory.h"
 #include "platform/sleeper.h"
 #include "playlist/find_dialog.h"
 #include "playlist/list_box.h"

@@ -21,7 +21,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "platform/whole_file_save.h"
+#include "platform/files/whole_file_save.h"
 #include "playlist/file_bytes.h"
 
 namespace {

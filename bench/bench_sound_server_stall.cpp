@@ -22,7 +22,7 @@
 #include <algorithm>
 
 #include "platform/errors.h"
-#include "platform/media_device_factory.h"
+#include "platform/media/media_device_factory.h"
 #include "support/media_fixtures.h"
 #include "support/own_sound_server.h"
 

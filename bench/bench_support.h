@@ -14,15 +14,15 @@
 #include <memory>
 
 #include "app/services.h"
-#include "platform/audio_mixer.h"
-#include "platform/dialogs.h"
+#include "platform/mixer/audio_mixer.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/error_guard.h"
-#include "platform/file_presence.h"
-#include "platform/media_device.h"
-#include "platform/media_device_factory.h"
+#include "platform/files/file_presence.h"
+#include "platform/media/media_device.h"
+#include "platform/media/media_device_factory.h"
 #include "platform/sleeper.h"
-#include "platform/tray_icon.h"
-#include "platform/url_opener.h"
+#include "platform/desktop/tray_icon.h"
+#include "platform/desktop/url_opener.h"
 
 namespace bench {
 

@@ -24,8 +24,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/memory_release.h"
-#include "platform/mpv_media_device.h"
+#include "platform/media/memory_release.h"
+#include "platform/media/mpv_media_device.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/pictures.h"
 #include "app/quorin_app.h"
 #include "platform/error_guard.h"
-#include "platform/url_opener.h"
+#include "platform/desktop/url_opener.h"
 
 namespace {
 const QString kWebLink = QStringLiteral(QUORIN_HOMEPAGE);

@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "platform/media_tags.h"
-#include "platform/whole_file_save.h"
-#include "platform/xdg_key_files.h"
+#include "platform/media/media_tags.h"
+#include "platform/files/whole_file_save.h"
+#include "platform/desktop/xdg_key_files.h"
 
 namespace cover_cache {
 

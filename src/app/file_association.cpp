@@ -3,8 +3,8 @@
 #include "app/main_window.h"
 
 #include "app/quorin_app.h"
-#include "platform/association_store.h"
-#include "platform/dialogs.h"
+#include "platform/desktop/association_store.h"
+#include "platform/desktop/dialogs.h"
 
 namespace {
 // Latin letters A to Z match in either case; every other character, Cyrillic

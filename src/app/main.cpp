@@ -14,9 +14,9 @@
 #include "app/quorin_app.h"
 #include "app/session_end.h"
 #include "platform/error_guard.h"
-#include "platform/font_substitutes.h"
-#include "platform/memory_release.h"
-#include "platform/text_codec.h"
+#include "platform/desktop/font_substitutes.h"
+#include "platform/media/memory_release.h"
+#include "platform/files/text_codec.h"
 
 int main(int argc, char** argv) {
   // Answered before any display is opened and before any hand-over, so they

@@ -18,9 +18,9 @@
 #include "app/position_bar.h"
 #include "app/quorin_app.h"
 #include "app/volume_bar.h"
-#include "platform/audio_mixer.h"
+#include "platform/mixer/audio_mixer.h"
 #include "platform/error_guard.h"
-#include "platform/line_edit_font.h"
+#include "platform/desktop/line_edit_font.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
 

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "app/start_mode.h"
-#include "platform/tray_icon.h"
+#include "platform/desktop/tray_icon.h"
 
 class QComboBox;
 class QFrame;

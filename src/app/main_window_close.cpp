@@ -6,7 +6,7 @@
 #include "app/close_settings.h"
 #include "app/main_window.h"
 #include "app/quorin_app.h"
-#include "platform/dialogs.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/error_guard.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"

@@ -43,7 +43,7 @@ class VolumeControl : public QObject {
   // Given to every listed line, whichever is chosen.
   void setLevel(int level);
 
- signals:
+ Q_SIGNALS:
   void destinationsChanged();
   void linesChanged();
   void destinationChosen(int d);

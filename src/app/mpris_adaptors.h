@@ -32,7 +32,7 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor {
   QStringList supportedUriSchemes() const { return {QStringLiteral("file")}; }
   QStringList supportedMimeTypes() const;
 
- public slots:
+ public Q_SLOTS:
   void Raise();
   void Quit();
 
@@ -77,7 +77,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
   QString loopStatus() const;
   void setLoopStatus(const QString& status);
 
- public slots:
+ public Q_SLOTS:
   void Next();
   void Previous();
   void Pause();
@@ -88,7 +88,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
   void SetPosition(const QDBusObjectPath& TrackId, qlonglong Position);
   void OpenUri(const QString& Uri);
 
- signals:
+ Q_SIGNALS:
   void Seeked(qlonglong Position);
 
  private:

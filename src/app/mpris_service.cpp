@@ -15,8 +15,8 @@
 #include "app/quorin_app.h"
 #include "platform/error_guard.h"
 #include "platform/errors.h"
-#include "platform/file_names.h"
-#include "platform/media_device.h"
+#include "platform/files/file_names.h"
+#include "platform/media/media_device.h"
 #include "playback/playback_controller.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_model.h"
@@ -163,7 +163,7 @@ void MprisService::seekTo(int64_t targetMs) {
     reached = qlonglong(device.position()) * 1000;
   });
   if (reached < 0) return;
-  emit player_->Seeked(reached);
+  Q_EMIT player_->Seeked(reached);
   compareNow();
 }
 
@@ -218,7 +218,7 @@ void MprisService::followPlayer() {
   connect(&playback, &PlaybackController::loopModeChanged, this, compare);
   connect(&playback, &PlaybackController::singleModeChanged, this, compare);
   connect(&playback, &PlaybackController::positionJumped, this, [this](qint64 positionMs) {
-    emit player_->Seeked(positionMs * 1000);
+    Q_EMIT player_->Seeked(positionMs * 1000);
     scheduleCompare();
   });
 

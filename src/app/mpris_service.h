@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "app/mpris_state.h"
-#include "platform/media_tags.h"
+#include "platform/media/media_tags.h"
 
 class QuorinApp;
 class MprisPlayerAdaptor;

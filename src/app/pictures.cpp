@@ -14,7 +14,7 @@
 #include <QStyleOption>
 #include <iterator>
 
-#include "platform/font_file.h"
+#include "platform/desktop/font_file.h"
 
 namespace pictures {
 namespace {

@@ -5,19 +5,19 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "platform/audio_mixer_factory.h"
+#include "platform/mixer/audio_mixer_factory.h"
 #include "platform/error_guard.h"
-#include "platform/file_presence.h"
+#include "platform/files/file_presence.h"
 #include "app/pictures.h"
-#include "platform/instance_channel.h"
-#include "platform/local_instance_channel.h"
-#include "platform/xdg_association_store.h"
-#include "platform/media_device_factory.h"
-#include "platform/on_demand_library.h"
-#include "platform/qt_dialogs.h"
-#include "platform/qt_tray_icon.h"
+#include "platform/instance/instance_channel.h"
+#include "platform/instance/local_instance_channel.h"
+#include "platform/desktop/xdg_association_store.h"
+#include "platform/media/media_device_factory.h"
+#include "platform/media/on_demand_library.h"
+#include "platform/desktop/qt_dialogs.h"
+#include "platform/desktop/qt_tray_icon.h"
 #include "platform/sleeper.h"
-#include "platform/url_opener.h"
+#include "platform/desktop/url_opener.h"
 #include "playlist/recovery_copy.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/close_settings.h"
 #include "app/quorin_app.h"
-#include "platform/dialogs.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/error_guard.h"
 #include "playlist/playlist_file.h"
 #include "playlist/playlist_model.h"

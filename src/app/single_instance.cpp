@@ -8,10 +8,10 @@
 #include "app/quorin_app.h"
 #include "app/start_mode.h"
 #include "playback/playback_controller.h"
-#include "platform/dialogs.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/error_guard.h"
-#include "platform/file_presence.h"
-#include "platform/instance_channel.h"
+#include "platform/files/file_presence.h"
+#include "platform/instance/instance_channel.h"
 #include "playlist/playlist_window.h"
 
 namespace {

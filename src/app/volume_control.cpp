@@ -10,8 +10,8 @@
 #include "app/main_window.h"
 #include "app/mixer_volume.h"
 #include "app/quorin_app.h"
-#include "platform/audio_mixer.h"
-#include "platform/dialogs.h"
+#include "platform/mixer/audio_mixer.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/error_guard.h"
 
 void TForm1::SetUpMixer() {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/dialogs.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/errors.h"
 
 void ErrorReport::show(const QString& text) {

@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "platform/errors.h"
-#include "platform/file_presence.h"
+#include "platform/files/file_presence.h"
 #include "platform/sleeper.h"
 #include "playback/end_margin.h"
 #include "playback/playback_log.h"
@@ -30,7 +30,7 @@ PlaybackController::PlaybackController(MediaDevice& device, FilePresence& files,
       timer_.stop();
       setBar(0, barMaximum_);
     }
-    emit mediaStateChanged(state);
+    Q_EMIT mediaStateChanged(state);
   });
 }
 
@@ -61,7 +61,7 @@ bool PlaybackController::takeUpEntry() {
   const int count = playlist_->entryCount();
   const QString counter = playlist_->counterFromCaret();  // the tray icon shows it too
   const QString description = playlist_->entryDescription(currentIndex_);
-  emit titleChanged(description);
+  Q_EMIT titleChanged(description);
   setInPlay(InPlay::Entry);
   if (!files_.isPresent(path)) return false;
 
@@ -80,9 +80,9 @@ bool PlaybackController::takeUpEntry() {
       nextHint = playlist_->entryDescription(0);
     else
       nextHint = QStringLiteral("The end of list");
-    emit trayHintsChanged(description, counter, nextHint);
+    Q_EMIT trayHintsChanged(description, counter, nextHint);
     device_.play();
-    emit mediumStarted(path);
+    Q_EMIT mediumStarted(path);
   } catch (const QuorinError& e) {
     secondBetweenEntries_.reset();
     qCInfo(lcPlayback) << "taking up" << path << "stopped:" << e.text();
@@ -100,7 +100,7 @@ void PlaybackController::waitOutTheSecondBetweenEntries() {
 // Nothing more to play: the timer stops and the title strip and bar are cleared.
 void PlaybackController::endOfList() {
   timer_.stop();
-  emit titleCleared();
+  Q_EMIT titleCleared();
   setBar(0, barMaximum_);
 }
 
@@ -147,18 +147,18 @@ void PlaybackController::PlayCurrentEntry() {
 }
 
 void PlaybackController::StopPlayback() {
-  emit titleCleared();  // the hint stays
+  Q_EMIT titleCleared();  // the hint stays
   if (playlist_->entryCount() == 0) return;
   if (playState_ == ::PlayState::EntryTakenUp) {
-    emit stoppingChanged(true);
+    Q_EMIT stoppingChanged(true);
     struct Reenable {
       PlaybackController* controller;
-      ~Reenable() { emit controller->stoppingChanged(false); }
+      ~Reenable() { Q_EMIT controller->stoppingChanged(false); }
     } reenable{this};
     device_.close();
     setBar(0, barMaximum_);
     timer_.stop();
-    emit barGreyed();
+    Q_EMIT barGreyed();
   }
   setPlayState(::PlayState::Idle);
 }
@@ -216,7 +216,7 @@ void PlaybackController::PlayArgument(const QString& file) {
   setBar(0, barMaximumOf(device_.length()));
   timer_.start();
   startTicks_ = 0;
-  emit trayPlayHintChanged(file);
+  Q_EMIT trayPlayHintChanged(file);
   setPlayState(::PlayState::EntryTakenUp);
   argumentInPlay_ = file;
   setInPlay(InPlay::Argument);
@@ -227,7 +227,7 @@ void PlaybackController::giveWayTo(const QString& file) {
   timer_.stop();
   setPlayState(::PlayState::Idle);
   endMargin_ = 0;
-  emit titleChanged(file);
+  Q_EMIT titleChanged(file);
 }
 
 bool PlaybackController::runTransportKey(int key) {
@@ -240,4 +240,4 @@ bool PlaybackController::runTransportKey(int key) {
   }
 }
 
-void PlaybackController::clearTitle() { emit titleCleared(); }
+void PlaybackController::clearTitle() { Q_EMIT titleCleared(); }

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "playback/play_state.h"
-#include "platform/media_device.h"
+#include "platform/media/media_device.h"
 
 class FilePresence;
 class PlaylistCursor;
@@ -82,7 +82,7 @@ class PlaybackController : public QObject {
   // The title strip loses its text (a new, empty list).
   void clearTitle();
 
- signals:
+ Q_SIGNALS:
   // Each comes after the change.
   void playStateChanged(::PlayState playState);
   void currentIndexChanged(int index);

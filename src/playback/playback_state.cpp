@@ -7,35 +7,35 @@
 void PlaybackController::setPlayState(::PlayState state) {
   if (playState_ == state) return;
   playState_ = state;
-  emit playStateChanged(state);
+  Q_EMIT playStateChanged(state);
 }
 
 void PlaybackController::setCurrentIndex(int index) {
   if (currentIndex_ == index) return;
   currentIndex_ = index;
-  emit currentIndexChanged(index);
+  Q_EMIT currentIndexChanged(index);
 }
 
 void PlaybackController::setInPlay(InPlay what) {
   inPlay_ = what;
-  emit entryInPlayChanged();
+  Q_EMIT entryInPlayChanged();
 }
 
 void PlaybackController::setLoopMode(bool on) {
   if (loop_ == on) return;
   loop_ = on;
-  emit loopModeChanged(on);
+  Q_EMIT loopModeChanged(on);
 }
 
 void PlaybackController::setSingleMode(bool on) {
   if (single_ == on) return;
   single_ = on;
-  emit singleModeChanged(on);
+  Q_EMIT singleModeChanged(on);
 }
 
 // As a slider keeps its value: within 0..maximum.
 void PlaybackController::setBar(int value, int maximum) {
   barMaximum_ = std::max(0, maximum);
   barValue_ = std::clamp(value, 0, barMaximum_);
-  emit barChanged(barValue_, barMaximum_);
+  Q_EMIT barChanged(barValue_, barMaximum_);
 }

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/media_device.h"
+#include "platform/media/media_device.h"
 #include "platform/sleeper.h"
 #include "playback/playback_controller.h"
 #include "playback/playlist_cursor.h"
@@ -65,7 +65,7 @@ void PlaybackController::StepBack() {
   else
     device_.seek(0);
   device_.play();
-  emit positionJumped(device_.position());
+  Q_EMIT positionJumped(device_.position());
 }
 
 void PlaybackController::StepForward() {
@@ -77,5 +77,5 @@ void PlaybackController::StepForward() {
   else
     device_.seek(device_.position() + tenthOf(length));
   device_.play();
-  emit positionJumped(device_.position());
+  Q_EMIT positionJumped(device_.position());
 }

@@ -6,9 +6,9 @@
 
 #include "app/quorin_app.h"
 #include "playback/playback_controller.h"
-#include "platform/dialogs.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/errors.h"
-#include "platform/whole_file_save.h"
+#include "platform/files/whole_file_save.h"
 #include "playlist/list_box.h"
 #include "playlist/open_dialog.h"
 #include "playlist/playlist_file.h"

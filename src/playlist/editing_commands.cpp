@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app/quorin_app.h"
-#include "platform/dialogs.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/sleeper.h"
 #include "playlist/find_dialog.h"

@@ -8,9 +8,9 @@
 #include <QToolButton>
 
 #include "app/quorin_app.h"
-#include "platform/dialogs.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/error_guard.h"
-#include "platform/line_edit_font.h"
+#include "platform/desktop/line_edit_font.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_file.h"
 #include "playlist/playlist_model.h"

@@ -5,7 +5,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 
-#include "platform/text_codec.h"
+#include "platform/files/text_codec.h"
 #include "playlist/parallel_slices.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "platform/errors.h"
-#include "platform/text_codec.h"
-#include "platform/whole_file_save.h"
+#include "platform/files/text_codec.h"
+#include "platform/files/whole_file_save.h"
 
 namespace {
 class Descriptor {

@@ -21,6 +21,6 @@ class FindDialog : public QDialog {
   QPushButton* FindNextButton; // runs the search
   QPushButton* CloseButton;    // hides the dialog
 
- signals:
+ Q_SIGNALS:
   void findNext();
 };

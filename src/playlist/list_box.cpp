@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "platform/errors.h"
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 #include "playlist/list_box_accessible.h"
 
 ListBox::ListBox(PlaylistModel& model, int column, QItemSelectionModel& selection, QWidget* parent)
@@ -129,18 +129,18 @@ int ListBox::lineHeight() const {
 
 void ListBox::mousePressEvent(QMouseEvent* event) {
   QListView::mousePressEvent(event);
-  emit userSelectionChanged();
+  Q_EMIT userSelectionChanged();
 }
 
 void ListBox::mouseMoveEvent(QMouseEvent* event) {
   QListView::mouseMoveEvent(event);
-  if (event->buttons() & Qt::LeftButton) emit userSelectionChanged();
-  emit mouseMovedOver();
+  if (event->buttons() & Qt::LeftButton) Q_EMIT userSelectionChanged();
+  Q_EMIT mouseMovedOver();
 }
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event) {
   QListView::mouseReleaseEvent(event);
-  emit userSelectionChanged();
+  Q_EMIT userSelectionChanged();
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -148,7 +148,7 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at.isValid()) selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-    emit doubleClickedItem();
+    Q_EMIT doubleClickedItem();
     event->accept();
     return;
   }
@@ -156,9 +156,9 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {
-  emit keyDown(event->key(), event->modifiers());
+  Q_EMIT keyDown(event->key(), event->modifiers());
   QListView::keyPressEvent(event);
-  emit userSelectionChanged();
+  Q_EMIT userSelectionChanged();
 }
 
 namespace {
@@ -207,5 +207,5 @@ void ListBox::dropEvent(QDropEvent* event) {
   }
   event->setDropAction(Qt::CopyAction);
   event->accept();
-  emit filesDropped(paths);
+  Q_EMIT filesDropped(paths);
 }

@@ -43,7 +43,7 @@ class ListBox : public QListView {
   void setTopIndex(int i);
   int lineHeight() const;
 
- signals:
+ Q_SIGNALS:
   // The user changed the selection with the mouse or the keyboard.
   void userSelectionChanged();
   // The mouse moved over the list.

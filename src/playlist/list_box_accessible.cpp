@@ -161,7 +161,7 @@ class ListBoxAccessible : public QAccessibleObject, public QAccessibleTableInter
   bool changeSelection(int row, bool selected) {
     if (row < 0 || row >= list()->count()) return false;
     list()->setSelected(row, selected);
-    emit list()->userSelectionChanged();  // the reader's user chose it
+    Q_EMIT list()->userSelectionChanged();  // the reader's user chose it
     return true;
   }
 

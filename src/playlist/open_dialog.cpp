@@ -2,7 +2,7 @@
 #include "playlist/open_dialog.h"
 
 #include "app/quorin_app.h"
-#include "platform/dialogs.h"
+#include "platform/desktop/dialogs.h"
 #include "playlist/playlist_window.h"
 
 QString showPlaylistOpenDialog(TForm2& form) {

@@ -3,7 +3,7 @@
 
 #include <QStringDecoder>
 
-#include "platform/text_codec.h"
+#include "platform/files/text_codec.h"
 #include "playlist/entry_store.h"
 
 namespace {

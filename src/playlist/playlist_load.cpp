@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/file_presence.h"
-#include "platform/text_codec.h"
+#include "platform/files/file_presence.h"
+#include "platform/files/text_codec.h"
 #include "playlist/file_bytes.h"
 #include "playlist/parallel_slices.h"
 #include "playlist/playlist_file.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/errors.h"
-#include "platform/memory_release.h"
-#include "platform/text_codec.h"
+#include "platform/media/memory_release.h"
+#include "platform/files/text_codec.h"
 
 namespace {
 // Below this the C library's free lists are not worth walking.
@@ -93,13 +93,13 @@ void PlaylistModel::setText(int row, int column, const QString& text) {
   checkRow(row);
   store_.setText(row, fieldOf(column), text);
   const QModelIndex changed = index(row, column);
-  emit dataChanged(changed, changed, {Qt::DisplayRole});
+  Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
 void PlaylistModel::setEntry(int row, const QString& path, const QString& description) {
   checkRow(row);
   store_.set(row, path, description);
-  emit dataChanged(index(row, PathColumn), index(row, DescriptionColumn), {Qt::DisplayRole});
+  Q_EMIT dataChanged(index(row, PathColumn), index(row, DescriptionColumn), {Qt::DisplayRole});
 }
 
 void PlaylistModel::moveEntry(int from, int to) {

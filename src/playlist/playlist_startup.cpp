@@ -8,7 +8,7 @@
 #include "app/quorin_app.h"
 #include "app/start_mode.h"
 #include "platform/error_guard.h"
-#include "platform/file_presence.h"
+#include "platform/files/file_presence.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_load.h"
 #include "playlist/playlist_window.h"

@@ -215,7 +215,7 @@ void TForm2::SyncScroll(ListBox* from) {
 }
 
 void TForm2::FormClose() {
-  emit closedByUser();
+  Q_EMIT closedByUser();
   hide();
 }
 

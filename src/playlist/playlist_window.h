@@ -157,7 +157,7 @@ class TForm2 : public QWidget, public PlaylistCursor {
   QFont FontDialogFont{QStringLiteral("MS Sans Serif"), 8};  // the font dialog's starting font
   void FindDialog1Find();      // the find dialog's find-next button
 
- signals:
+ Q_SIGNALS:
   void closedByUser();
 
  protected:

@@ -5,8 +5,8 @@
 #include <QFile>
 
 #include "platform/errors.h"
-#include "platform/whole_file_save.h"
-#include "platform/xdg_key_files.h"
+#include "platform/files/whole_file_save.h"
+#include "platform/desktop/xdg_key_files.h"
 
 namespace recovery_copy {
 

@@ -7,7 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/quorin_app.h"
-#include "platform/dialogs.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/errors.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"

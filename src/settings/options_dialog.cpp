@@ -17,9 +17,9 @@
 
 #include "app/main_window.h"
 #include "app/quorin_app.h"
-#include "platform/dialogs.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/error_guard.h"
-#include "platform/line_edit_font.h"
+#include "platform/desktop/line_edit_font.h"
 #include "playlist/playlist_window.h"
 #include "settings/set_from_code.h"
 

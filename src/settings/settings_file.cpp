@@ -7,9 +7,9 @@
 #include <cerrno>
 
 #include "app/quorin_app.h"
-#include "platform/dialogs.h"
-#include "platform/file_presence.h"
-#include "platform/whole_file_save.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/files/file_presence.h"
+#include "platform/files/whole_file_save.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "settings/font_size.h"

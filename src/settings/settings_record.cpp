@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/text_codec.h"
+#include "platform/files/text_codec.h"
 
 SettingsRecord::SettingsRecord() : bytes_(Size, '\0') {}
 

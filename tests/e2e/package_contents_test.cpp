@@ -14,7 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "platform/xdg_association_store.h"
+#include "platform/desktop/xdg_association_store.h"
 #include "support/file_bytes.h"
 #include "support/media_fixtures.h"
 #include "support/run_tool.h"

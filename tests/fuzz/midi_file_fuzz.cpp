@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/midi_file.h"
+#include "platform/media/midi_file.h"
 
 namespace {
 void require(bool condition, const char* what) {

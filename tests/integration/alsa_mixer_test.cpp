@@ -19,7 +19,7 @@
 
 #include "app/main_window.h"
 #include "app/quorin_app.h"
-#include "platform/alsa_mixer.h"
+#include "platform/mixer/alsa_mixer.h"
 #include "support/own_sound_server.h"
 #include "support/run_tool.h"
 #include "support/sink_recording.h"

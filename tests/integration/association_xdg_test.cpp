@@ -11,7 +11,7 @@
 #include <QProcess>
 
 #include "app/main_window.h"
-#include "platform/xdg_association_store.h"
+#include "platform/desktop/xdg_association_store.h"
 #include "support/file_bytes.h"
 #include "support/run_tool.h"
 #include "support/test_bed.h"

@@ -22,9 +22,9 @@
 #include <QTemporaryDir>
 
 #include "app/main_window.h"
-#include "platform/local_instance_channel.h"
-#include "platform/local_socket.h"
-#include "platform/xdg_association_store.h"
+#include "platform/instance/local_instance_channel.h"
+#include "platform/instance/local_socket.h"
+#include "platform/desktop/xdg_association_store.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "support/media_fixtures.h"

@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 
 #include "platform/errors.h"
-#include "platform/media_device_factory.h"
-#include "platform/text_codec.h"
+#include "platform/media/media_device_factory.h"
+#include "platform/files/text_codec.h"
 #include "support/device_checks.h"
 #include "support/file_bytes.h"
 #include "support/media_fixtures.h"

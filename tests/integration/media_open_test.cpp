@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "platform/errors.h"
-#include "platform/media_device.h"
-#include "platform/media_device_factory.h"
+#include "platform/media/media_device.h"
+#include "platform/media/media_device_factory.h"
 #include "support/device_checks.h"
 #include "support/media_fixtures.h"
 #include "support/own_sound_server.h"

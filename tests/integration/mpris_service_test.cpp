@@ -368,7 +368,7 @@ class SeekedListener : public QObject {
   bool connected = false;
   std::vector<qlonglong> positions;
 
- public slots:
+ public Q_SLOTS:
   void onSeeked(qlonglong position) { positions.push_back(position); }
 
  private:

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 #include "platform/errors.h"
-#include "platform/media_device_factory.h"
+#include "platform/media/media_device_factory.h"
 #include "support/device_checks.h"
 #include "support/media_fixtures.h"
 #include "support/sink_recording.h"

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "platform/errors.h"
-#include "platform/media_device_factory.h"
+#include "platform/media/media_device_factory.h"
 #include "support/media_fixtures.h"
 #include "support/own_sound_server.h"
 #include "support/run_tool.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/errors.h"
-#include "platform/media_device.h"
+#include "platform/media/media_device.h"
 #include "support/media_fixtures.h"
 
 void expectSeekHoldsAndPlaysOnFrom(MediaDevice& device, int64_t target, int64_t playOnMs) {

@@ -7,13 +7,13 @@
 #include <map>
 #include <vector>
 
-#include "platform/audio_mixer.h"
-#include "platform/file_presence.h"
-#include "platform/instance_channel.h"
-#include "platform/media_device.h"
+#include "platform/mixer/audio_mixer.h"
+#include "platform/files/file_presence.h"
+#include "platform/instance/instance_channel.h"
+#include "platform/media/media_device.h"
 #include "platform/sleeper.h"
-#include "platform/tray_icon.h"
-#include "platform/url_opener.h"
+#include "platform/desktop/tray_icon.h"
+#include "platform/desktop/url_opener.h"
 
 // A media device whose clock the test moves.
 class FakeMediaDevice : public MediaDevice {

@@ -5,7 +5,7 @@
 #include <deque>
 #include <functional>
 
-#include "platform/dialogs.h"
+#include "platform/desktop/dialogs.h"
 
 struct ShownMessage {
   QString title;

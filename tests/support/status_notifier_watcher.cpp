@@ -46,17 +46,17 @@ class WatcherObject : public QObject {
       connect(owners_, &QDBusServiceWatcher::serviceUnregistered, this, &WatcherObject::remove);
     }
     owners_->addWatchedService(item);
-    emit registered(item);
+    Q_EMIT registered(item);
   }
   void remove(const QString& item) {
     {
       QMutexLocker lock(&mutex_);
       if (!items_.removeAll(item)) return;
     }
-    emit unregistered(item);
+    Q_EMIT unregistered(item);
   }
 
- signals:
+ Q_SIGNALS:
   void registered(const QString& item);
   void unregistered(const QString& item);
 
@@ -85,14 +85,14 @@ class WatcherAdaptor : public QDBusAbstractAdaptor {
   bool hostRegistered() const { return true; }
   int protocolVersion() const { return 0; }
 
- public slots:
+ public Q_SLOTS:
   // A bus name (the item at /StatusNotifierItem), or an object path of the caller.
   void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message) {
     watcher_->add(service.startsWith(QLatin1Char('/')) ? message.service() : service);
   }
   void RegisterStatusNotifierHost(const QString&) {}
 
- signals:
+ Q_SIGNALS:
   void StatusNotifierItemRegistered(const QString& item);
   void StatusNotifierItemUnregistered(const QString& item);
   void StatusNotifierHostRegistered();

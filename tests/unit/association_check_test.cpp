@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "platform/association_store.h"
+#include "platform/desktop/association_store.h"
 #include "platform/errors.h"
 #include "support/test_bed.h"
 

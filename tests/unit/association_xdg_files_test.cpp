@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/xdg_key_files.h"
+#include "platform/desktop/xdg_key_files.h"
 
 namespace {
 

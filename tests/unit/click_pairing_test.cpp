@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/click_pairing.h"
+#include "platform/desktop/click_pairing.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 #include "app/main_window.h"
-#include "platform/text_codec.h"
+#include "platform/files/text_codec.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/qt_dialogs.h"
-#include "platform/text_codec.h"
+#include "platform/desktop/qt_dialogs.h"
+#include "platform/files/text_codec.h"
 #include "support/file_bytes.h"
 
 namespace {

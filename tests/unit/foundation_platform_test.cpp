@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "platform/errors.h"
-#include "platform/file_names.h"
-#include "platform/file_presence.h"
-#include "platform/text_codec.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_presence.h"
+#include "platform/files/text_codec.h"
 #include "playlist/entry_store.h"
 
 namespace {

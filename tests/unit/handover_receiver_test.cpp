@@ -19,7 +19,7 @@
 
 #include "app/main_window.h"
 #include "playback/playback_controller.h"
-#include "platform/local_instance_channel.h"
+#include "platform/instance/local_instance_channel.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "support/test_bed.h"

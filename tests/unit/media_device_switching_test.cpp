@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/switching_media_device.h"
+#include "platform/media/switching_media_device.h"
 #include "support/fakes.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "platform/midi_file.h"
+#include "platform/media/midi_file.h"
 #include "support/media_fixtures.h"
 
 namespace {

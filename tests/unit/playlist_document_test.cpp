@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 
 #include "app/main_window.h"
-#include "platform/file_presence.h"
-#include "platform/text_codec.h"
+#include "platform/files/file_presence.h"
+#include "platform/files/text_codec.h"
 #include "playlist/file_bytes.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"

@@ -5,7 +5,7 @@
 
 #include <QStringDecoder>
 
-#include "platform/text_codec.h"
+#include "platform/files/text_codec.h"
 #include "playlist/entry_store.h"
 #include "playlist/playlist_file.h"
 #include "playlist/winamp_list.h"

@@ -8,7 +8,7 @@
 #include <QImage>
 
 #include "app/pictures.h"
-#include "platform/png_image.h"
+#include "platform/desktop/png_image.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/text_codec.h"
+#include "platform/files/text_codec.h"
 #include "settings/settings_record.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "app/main_window.h"
 #include "playback/playback_controller.h"
 #include "app/start_mode.h"
-#include "platform/instance_channel.h"
+#include "platform/instance/instance_channel.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 #include "settings/settings_record.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/alsa_mixer.h"
+#include "platform/mixer/alsa_mixer.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/whole_file_save.h"
+#include "platform/files/whole_file_save.h"
 #include "playlist/file_bytes.h"
 #include "support/file_bytes.h"
 

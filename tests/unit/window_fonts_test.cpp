@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "platform/font_substitutes.h"
-#include "platform/line_edit_font.h"
+#include "platform/desktop/font_substitutes.h"
+#include "platform/desktop/line_edit_font.h"
 #include "support/run_tool.h"
 #include "support/test_bed.h"
 

@@ -1,6 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/audio_mixer_factory.h"
-
-#include "platform/alsa_mixer.h"
-
-std::unique_ptr<AudioMixer> createAudioMixer() { return std::make_unique<AlsaMixer>(); }
