@@ -11,6 +11,7 @@
 #include "support/main_window_buttons.h"
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
+#include "support/heard_program.h"
 #include "support/sink_recording.h"
 
 namespace {
@@ -117,18 +118,14 @@ TEST(PlaybackSoundE2E, EntriesFollowOneAnotherAfterASecondOfSilence) {
   const QString high = MediaFixtures::tone(1.5, 880, QStringLiteral("mp3"));
   ASSERT_FALSE(low.isEmpty() || high.isEmpty()) << "sox could not make the tones";
 
-  ProgramUnderTest program;
+  HeardProgram atSink;
+  ProgramUnderTest& program = atSink.program;
+  SinkRecording& recording = atSink.recording;
   const QString list = program.path(QStringLiteral("two tones.qrl"));
   ASSERT_NO_FATAL_FAILURE(
       writeFileBytes(list, QFile::encodeName(low) + "//low\r\n" + QFile::encodeName(high) + "//high\r\n"));
-  PrivateSink sink;
-  ASSERT_TRUE(sink.loaded());
-  SinkRecording recording;
-  ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
-  program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
-  program.start({list});
-  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
-  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Quorin - PlayList - two tones.qrl"), 15000));
+  ASSERT_NO_FATAL_FAILURE(
+      atSink.startOn(list, {QStringLiteral("Mirtel Quorin"), QStringLiteral("Quorin - PlayList - two tones.qrl")}));
 
   ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kLoop));
   ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kPlay));
@@ -164,7 +161,9 @@ TEST(PlaybackSoundE2E, EntriesFollowOneAnotherAfterASecondOfSilence) {
 TEST(PlaybackSoundE2E, TheListMovesOnPastAFileThatHoldsNoSound) {
   if (!ProgramUnderTest::desktopAndSoundAvailable())
     GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
-  ProgramUnderTest program;
+  HeardProgram atSink;
+  ProgramUnderTest& program = atSink.program;
+  SinkRecording& recording = atSink.recording;
   const QString empty = program.path(QStringLiteral("nothing.wav"));
   ASSERT_EQ(QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
                                                      QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
@@ -176,14 +175,8 @@ TEST(PlaybackSoundE2E, TheListMovesOnPastAFileThatHoldsNoSound) {
   const QString list = program.path(QStringLiteral("empty first.qrl"));
   ASSERT_NO_FATAL_FAILURE(
       writeFileBytes(list, QFile::encodeName(empty) + "//nothing\r\n" + QFile::encodeName(tone) + "//tone\r\n"));
-  PrivateSink sink;
-  ASSERT_TRUE(sink.loaded());
-  SinkRecording recording;
-  ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
-  program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
-  program.start({list});
-  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
-  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Quorin - PlayList - empty first.qrl"), 15000));
+  ASSERT_NO_FATAL_FAILURE(
+      atSink.startOn(list, {QStringLiteral("Mirtel Quorin"), QStringLiteral("Quorin - PlayList - empty first.qrl")}));
 
   ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kPlay));
   EXPECT_TRUE(waitUntil([&] { return recording.soundStretches(50).size() >= 1; }, 20000))

@@ -11,6 +11,7 @@
 #include "support/main_window_buttons.h"
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
+#include "support/heard_program.h"
 #include "support/sink_recording.h"
 
 namespace {
@@ -31,16 +32,12 @@ TEST(PlaybackMidiE2E, AStepBackToTheStartSoundsTheFirstNoteAgain) {
   const QString song = MediaFixtures::heldNoteMidi(60, 4.0);
   ASSERT_FALSE(song.isEmpty());
 
-  ProgramUnderTest program;
+  HeardProgram atSink;
+  ProgramUnderTest& program = atSink.program;
+  SinkRecording& recording = atSink.recording;
   const QString list = program.path(QStringLiteral("song.qrl"));
   ASSERT_NO_FATAL_FAILURE(writeFileBytes(list, QFile::encodeName(song) + "//song\r\n"));
-  PrivateSink sink;
-  ASSERT_TRUE(sink.loaded());
-  SinkRecording recording;
-  ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
-  program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
-  program.start({list});
-  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
+  ASSERT_NO_FATAL_FAILURE(atSink.startOn(list, {QStringLiteral("Mirtel Quorin")}));
   ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kPlay));
   ASSERT_TRUE(waitUntil([&] { return !recording.soundStretches(20).empty(); }, 20000)) << "the note was not heard";
 
@@ -72,16 +69,12 @@ TEST(PlaybackMidiE2E, ANoteHeldAcrossAPauseAndAStepSoundsOnAfterEach) {
   const QString song = MediaFixtures::heldNoteMidi(20, 8.0);
   ASSERT_FALSE(song.isEmpty());
 
-  ProgramUnderTest program;
+  HeardProgram atSink;
+  ProgramUnderTest& program = atSink.program;
+  SinkRecording& recording = atSink.recording;
   const QString list = program.path(QStringLiteral("song.qrl"));
   ASSERT_NO_FATAL_FAILURE(writeFileBytes(list, QFile::encodeName(song) + "//song\r\n"));
-  PrivateSink sink;
-  ASSERT_TRUE(sink.loaded());
-  SinkRecording recording;
-  ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
-  program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
-  program.start({list});
-  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
+  ASSERT_NO_FATAL_FAILURE(atSink.startOn(list, {QStringLiteral("Mirtel Quorin")}));
   ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kPlay));
   ASSERT_TRUE(waitUntil([&] { return !recording.soundStretches(20).empty(); }, 20000)) << "the note was not heard";
   const int heard = recording.soundStretches(20).front().first;
