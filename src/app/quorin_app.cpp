@@ -80,6 +80,10 @@ QuorinApp::~QuorinApp() {
 
 bool QuorinApp::createWindows() {
   installWindowAccessible();
+  // The texts start in Russian, and Qt's own with them, until a language is
+  // applied: the first question of the start (the association) is asked
+  // before the settings are read.
+  qt_translations::follow(language::Russian);
   form1_ = std::make_unique<TForm1>(*this);
   Form1 = form1_.get();
   creationOrder << QStringLiteral("TForm1");
@@ -93,8 +97,6 @@ bool QuorinApp::createWindows() {
   form5_ = std::make_unique<TForm5>(*this);
   Form5 = form5_.get();
   creationOrder << QStringLiteral("TForm5");
-  // The texts start in Russian, and Qt's own with them, until a language is applied.
-  qt_translations::follow(language::Russian);
 
   form3_ = std::make_unique<TForm3>(*this);
   Form3 = form3_.get();

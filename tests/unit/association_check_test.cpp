@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+
 #include "app/main_window.h"
 #include "platform/desktop/association_store.h"
 #include "platform/errors.h"
@@ -18,9 +21,16 @@ class FakeAssociationStore : public AssociationStore {
   std::map<QString, QString> commands;  // class -> open command
   QStringList writes;             // program paths written for
   bool failWrite = false;
+  QString yesAtQuestion;          // the message boxes' Yes as the command is read, just before the question
+
+  static QString yesText() {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"), QMessageBox::Yes | QMessageBox::No);
+    return box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&'));
+  }
 
   QString readFileClass(const QString& fallback) override { return fileClass.isEmpty() ? fallback : fileClass; }
   QString readOpenCommand(const QString& c, const QString& fallback) override {
+    yesAtQuestion = yesText();
     auto it = commands.find(c);
     return it == commands.end() ? fallback : it->second;
   }
@@ -91,6 +101,9 @@ TEST(FileAssociation, CyrillicCaseCountsAsADifference) {
   EXPECT_EQ(shown.buttons, MessageButtons::YesNo);
   EXPECT_EQ(shown.icon, MessageIcon::None);
   EXPECT_EQ(t.store.writes, QStringList{t.program()});
+  // The first question of a start comes before the settings are read: its
+  // buttons speak the Russian of its text.
+  EXPECT_EQ(t.store.yesAtQuestion, QStringLiteral("Да"));
 }
 
 TEST(FileAssociation, AWriteThatFailsIsReportedAndTheStartGoesOn) {
