@@ -68,6 +68,16 @@ bool waitFor(Sender* sender, Signal signal, int guardMs = 30000) {
   return fired;
 }
 
+// Waits, the event loop running, until a thread has ended; its end is looked
+// at after the connection is made, so an end that came first is not missed.
+bool waitForThread(QThread* thread, int guardMs = 30000) {
+  QEventLoop loop;
+  QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(guardMs, &loop, &QEventLoop::quit);
+  if (!thread->isFinished()) loop.exec();
+  return thread->isFinished();
+}
+
 struct RunningInstance {
   explicit RunningInstance(bool create = true) : channel(bed.sleeper) {
     bed.writeZeroSettingsFile();
@@ -288,7 +298,7 @@ TEST(HandOverLock, ASecondStartWaitsForAFirstThatIsStillStarting) {
     second.handOver({QStringLiteral("/x/one.qrl"), QStringLiteral("/x/two.qrl")});
   });
   sender->start();
-  ASSERT_TRUE(waitFor(sender, &QThread::finished));
+  ASSERT_TRUE(waitForThread(sender));
   sender->wait();
   delete sender;
   EXPECT_EQ(pause.pauses, 1);
@@ -439,7 +449,7 @@ TEST(HandOverLock, AReceiverThatHangsUpEndsTheHandOverQuietly) {
   int peer = -1;
   EXPECT_TRUE(waitUntil([&] { return peer >= 0 || (peer = local_socket::acceptNext(listener)) >= 0; }, 30000));
   local_socket::closeSocket(peer);
-  ASSERT_TRUE(waitFor(sender, &QThread::finished));
+  ASSERT_TRUE(waitForThread(sender));
   sender->wait();
   delete sender;
   local_socket::closeSocket(listener);
@@ -672,7 +682,7 @@ TEST(HandOverLock, AMeetingFolderOfAnyLengthServes) {
     handed = second.handOver({QStringLiteral("/x/long.qrl")});
   });
   sender->start();
-  ASSERT_TRUE(waitFor(sender, &QThread::finished));
+  ASSERT_TRUE(waitForThread(sender));
   sender->wait();
   delete sender;
   EXPECT_TRUE(handed);
