@@ -122,6 +122,24 @@ TEST_F(SoundFileDevice, PositionAndEndFollowWhatIsHeard) {
   EXPECT_EQ(told, (std::vector<State>{State::Playing, State::Ended}));
 }
 
+// The server holds two seconds and asks for the rest as it plays, which is
+// read a step at a time: a sound longer than that is heard whole, without a
+// gap where one top-up met the next.
+TEST_F(SoundFileDevice, ASoundLongerThanTheServerHoldsIsHeardWithoutAGap) {
+  for (const char* format : {"mp3", "wav"}) {
+    SCOPED_TRACE(format);
+    const QString path = MediaFixtures::tone(4.5, 440, QString::fromLatin1(format));
+    ASSERT_FALSE(path.isEmpty());
+    const size_t before = recording.soundStretches(20, 0).size();
+    device->open(path);
+    ASSERT_TRUE(playToTheEnd()) << device->position();
+    ASSERT_TRUE(waitUntil([&] { return recording.soundStretches(20, 0).size() > before; }, 3000));
+    const auto stretches = recording.soundStretches(20, 0);
+    ASSERT_EQ(stretches.size(), before + 1) << "the sound broke off";
+    EXPECT_NEAR(stretchMs(stretches.back()), 4500, 60);
+  }
+}
+
 // A sink that has queued a long stretch of silence before the stream came
 // (an idle PulseAudio null sink runs two seconds ahead of its clock) starts
 // the sound late: the position waits for it instead of counting from the play.

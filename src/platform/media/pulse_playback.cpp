@@ -7,12 +7,10 @@
 #include <cstring>
 
 namespace {
-// Half a second of sound buffered at the server, topped up a quarter at a
-// time: the loop wakes a few times a second instead of at every period of
-// the server's, and a pause still acts at once (the server takes back what
-// it has not played).
-constexpr uint64_t kBufferUs = 500000;
-constexpr uint64_t kTopUpUs = kBufferUs / 4;
+// What is read in one go before it goes out to the server. The stream starts
+// playing once it holds that much, so the first sound waits for one step,
+// not for the whole buffer; between steps the loop's lock is free.
+constexpr uint64_t kStepUs = 250000;
 
 QString pulseError(pa_context* context, const char* what) {
   return QStringLiteral("%1: %2").arg(QString::fromUtf8(what), QString::fromUtf8(pa_strerror(pa_context_errno(context))));
@@ -29,7 +27,7 @@ PulsePlayback::Lock::~Lock() {
   if (loop_) pa_threaded_mainloop_unlock(loop_);
 }
 
-PulsePlayback::PulsePlayback() = default;
+PulsePlayback::PulsePlayback(Buffering buffering) : buffering_(buffering) {}
 
 PulsePlayback::~PulsePlayback() {
   if (!loop_) return;
@@ -152,27 +150,56 @@ void PulsePlayback::onAbandonedState(pa_stream* stream, void* self) {
 
 void PulsePlayback::onWrite(pa_stream* stream, size_t bytes, void* self) {
   auto* playback = static_cast<PulsePlayback*>(self);
-  if (stream != playback->stream_ || playback->draining_) return;
-  while (bytes >= size_t(playback->frameBytes_)) {
+  if (stream != playback->stream_) return;
+  playback->fill(bytes);
+}
+
+void PulsePlayback::onFillStep(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* self) {
+  auto* playback = static_cast<PulsePlayback*>(self);
+  api->time_free(event);
+  playback->fillStep_ = nullptr;
+  if (playback->stream_ && pa_stream_get_state(playback->stream_) == PA_STREAM_READY)
+    playback->fill(pa_stream_writable_size(playback->stream_));
+}
+
+void PulsePlayback::fill(size_t bytes) {
+  if (draining_) return;
+  const auto frame = size_t(frameBytes_);
+  size_t step = std::min(bytes, stepBytes_);
+  while (step >= frame) {
     void* data = nullptr;
-    size_t room = bytes;
-    if (pa_stream_begin_write(stream, &data, &room) < 0 || !data) return;
-    room -= room % size_t(playback->frameBytes_);
+    size_t room = step;
+    if (pa_stream_begin_write(stream_, &data, &room) < 0 || !data) return;
+    room -= room % frame;
     if (room == 0) {
-      pa_stream_cancel_write(stream);
+      pa_stream_cancel_write(stream_);
       return;
     }
-    const size_t filled = std::min(playback->source_(data, room), room);
-    if (filled > 0) pa_stream_write(stream, data, filled, nullptr, 0, PA_SEEK_RELATIVE);
-    else pa_stream_cancel_write(stream);
+    const size_t filled = std::min(source_(data, room), room);
+    if (filled > 0) pa_stream_write(stream_, data, filled, nullptr, 0, PA_SEEK_RELATIVE);
+    else pa_stream_cancel_write(stream_);
     if (filled < room) {
       // The sound has ended: what is buffered plays out, however short.
-      playback->draining_ = true;
-      playback->drain_ = pa_stream_drain(stream, &PulsePlayback::onDrained, playback);
+      draining_ = true;
+      drain_ = pa_stream_drain(stream_, &PulsePlayback::onDrained, this);
       return;
     }
-    bytes -= filled;
+    step -= filled;
   }
+  // The rest in a later turn of the loop: a time event runs only after the
+  // turn that sends what was written.
+  if (bytes > stepBytes_ && !fillStep_) {
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    timeval now;
+    fillStep_ = api->time_new(api, pa_gettimeofday(&now), &PulsePlayback::onFillStep, this);
+  }
+}
+
+void PulsePlayback::dropFillStep() {
+  if (!fillStep_) return;
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+  api->time_free(fillStep_);
+  fillStep_ = nullptr;
 }
 
 void PulsePlayback::onDrained(pa_stream* stream, int success, void* self) {
@@ -241,15 +268,18 @@ void PulsePlayback::connectStream() {
   pa_gettimeofday(&playingChanged_);
   pa_stream_set_state_callback(stream_, &PulsePlayback::onStreamState, this);
   pa_stream_set_write_callback(stream_, &PulsePlayback::onWrite, this);
+  stepBytes_ = pa_usec_to_bytes(kStepUs, &sound);
   pa_buffer_attr buffer;
   std::memset(&buffer, 0xff, sizeof buffer);  // the server's choice for everything else
-  buffer.tlength = uint32_t(pa_usec_to_bytes(kBufferUs, &sound));
-  buffer.minreq = uint32_t(pa_usec_to_bytes(kTopUpUs, &sound));
+  buffer.tlength = uint32_t(pa_usec_to_bytes(buffering_.bufferUs, &sound));
+  buffer.minreq = uint32_t(pa_usec_to_bytes(buffering_.topUpUs, &sound));
+  buffer.prebuf = uint32_t(std::min<size_t>(stepBytes_, buffer.tlength));
   const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_AUTO_TIMING_UPDATE);
   if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) lose(true);
 }
 
 void PulsePlayback::dropStream() {
+  dropFillStep();
   if (drain_) {
     pa_operation_cancel(drain_);  // its callback never comes
     pa_operation_unref(drain_);

@@ -20,6 +20,15 @@ struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
 struct pa_operation;
+struct pa_mainloop_api;
+struct pa_time_event;
+
+// How much sound the server holds ahead of what is heard, and how much is
+// read at a time when it asks for more: the loop's thread wakes once a top-up.
+struct PulseBuffering {
+  uint64_t bufferUs = 500000;
+  uint64_t topUpUs = 125000;
+};
 
 class PulsePlayback {
  public:
@@ -38,7 +47,9 @@ class PulsePlayback {
     std::function<void(bool refused, uint64_t heardUs)> lost;  // what had been heard of it
   };
 
-  PulsePlayback();
+  using Buffering = PulseBuffering;
+
+  explicit PulsePlayback(Buffering buffering = {});
   ~PulsePlayback();
   PulsePlayback(const PulsePlayback&) = delete;
   PulsePlayback& operator=(const PulsePlayback&) = delete;
@@ -78,12 +89,15 @@ class PulsePlayback {
   static void onWrite(pa_stream* stream, size_t bytes, void* self);
   static void onDrained(pa_stream* stream, int success, void* self);
   static void onAbandonedState(pa_stream* stream, void* self);
+  static void onFillStep(pa_mainloop_api* api, pa_time_event* event, const timeval* when, void* self);
   // With the lock held, all of them.
   bool waitFor(const std::function<bool()>& done, int timeoutMs);
   QString connectContext();
   void dropContext();
   void dropStream();
   void connectStream();
+  void fill(size_t bytes);
+  void dropFillStep();
   void lose(bool refused);
   void finish();
   void applyPaused();
@@ -93,6 +107,10 @@ class PulsePlayback {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   pa_operation* drain_ = nullptr;
+  // Reads the rest of what the server asked for once the last step has gone out.
+  pa_time_event* fillStep_ = nullptr;
+  Buffering buffering_;
+  size_t stepBytes_ = 0;
   // A stream asked for and not yet made, waiting for the connection.
   bool wanted_ = false;
   // A stream dropped before its server answered stays until the answer, and

@@ -11,7 +11,8 @@ namespace {
 constexpr int kRetryMs = 250;
 }  // namespace
 
-ServerStreamDevice::ServerStreamDevice(int openTimeoutMs) : openTimeoutMs_(openTimeoutMs) {}
+ServerStreamDevice::ServerStreamDevice(int openTimeoutMs, PulsePlayback::Buffering buffering)
+    : pulse_(buffering), openTimeoutMs_(openTimeoutMs) {}
 
 void ServerStreamDevice::loaded(int64_t lengthMs) {
   lengthMs_ = lengthMs;

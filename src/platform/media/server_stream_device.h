@@ -25,7 +25,7 @@ class ServerStreamDevice : public QObject, public MediaDeviceBase {
   void close() override;
 
  protected:
-  explicit ServerStreamDevice(int openTimeoutMs);
+  explicit ServerStreamDevice(int openTimeoutMs, PulsePlayback::Buffering buffering = {});
 
   // Fills up to `bytes` at `data` with the medium's sound and returns how
   // many it filled; on libpulse's thread with the stream's lock held.

@@ -36,7 +36,16 @@ bool isSoundCodec(const char* packet, size_t size) {
 }
 }  // namespace
 
-SoundFileMediaDevice::SoundFileMediaDevice(Options options) : ServerStreamDevice(options.openTimeoutMs) {}
+namespace {
+// Two seconds held at the server, read a second at a time: a file's sound
+// is all there ahead of time, and nothing waits on what the server holds (a
+// pause holds the stream there, a seek or a stop drops it), so the sound
+// thread wakes about once a second.
+constexpr PulsePlayback::Buffering kBuffering{2000000, 1000000};
+}  // namespace
+
+SoundFileMediaDevice::SoundFileMediaDevice(Options options)
+    : ServerStreamDevice(options.openTimeoutMs, kBuffering) {}
 
 SoundFileMediaDevice::~SoundFileMediaDevice() {
   pulse_.stop();
