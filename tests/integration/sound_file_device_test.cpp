@@ -10,12 +10,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QWidget>
+#include <optional>
 #include <sys/stat.h>
 
 #include "platform/errors.h"
 #include "platform/media/media_device_factory.h"
 #include "support/device_checks.h"
 #include "support/media_fixtures.h"
+#include "support/run_tool.h"
 #include "support/sink_recording.h"
 
 namespace {
@@ -138,6 +140,45 @@ TEST_F(SoundFileDevice, ASoundLongerThanTheServerHoldsIsHeardWithoutAGap) {
     ASSERT_EQ(stretches.size(), before + 1) << "the sound broke off";
     EXPECT_NEAR(stretchMs(stretches.back()), 4500, 60);
   }
+}
+
+namespace {
+// The latency the sink is configured for, from pactl; nullopt where the
+// server does not say (PipeWire's pulse server tells 0 for every sink).
+std::optional<int> configuredLatencyUs(const QString& sink) {
+  if (toolOutput(QStringLiteral("pactl"), {QStringLiteral("info")}).contains(QLatin1String("PipeWire")))
+    return std::nullopt;
+  const QStringList lines = toolOutput(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sinks")})
+                                .split(QLatin1Char('\n'));
+  bool ours = false;
+  for (const QString& line : lines) {
+    const QString text = line.trimmed();
+    if (text.startsWith(QLatin1String("Name:"))) ours = text.mid(5).trimmed() == sink;
+    const qsizetype at = text.indexOf(QLatin1String("configured "));
+    if (ours && text.startsWith(QLatin1String("Latency:")) && at >= 0)
+      return text.mid(at + 11).section(QLatin1Char(' '), 0, 0).toInt();
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+// Playing alone, a sound file asks its sink for a long period: the server
+// (a real sink's as much as a null sink's) wakes seldom. A buffer that left
+// the server nothing beyond two top-ups ran the sink at its shortest period,
+// and the server took forty times its CPU.
+TEST_F(SoundFileDevice, ASoundFileAloneKeepsItsSinkAtALongPeriod) {
+  PrivateSink alone;
+  ASSERT_TRUE(alone.loaded());
+  qputenv("PULSE_SINK", alone.name().toUtf8());
+  auto quiet = createMediaDevice(options(QStringLiteral("pulse")));
+  const QString path = MediaFixtures::tone(4.0, 440, QStringLiteral("mp3"));
+  ASSERT_FALSE(path.isEmpty());
+  quiet->open(path);
+  quiet->play();
+  ASSERT_TRUE(waitUntil([&] { return quiet->position() > 0; }, 10000));
+  const std::optional<int> latency = configuredLatencyUs(alone.name());
+  if (!latency) GTEST_SKIP() << "the sound server does not tell its sinks' latency";
+  EXPECT_GE(*latency, 250000);
 }
 
 // A sink that has queued a long stretch of silence before the stream came

@@ -24,7 +24,9 @@ struct pa_mainloop_api;
 struct pa_time_event;
 
 // How much sound the server holds ahead of what is heard, and how much is
-// read at a time when it asks for more: the loop's thread wakes once a top-up.
+// read at a time when it asks for more: the loop's thread wakes once a
+// top-up. The server asks its sink for the latency of the buffer less two
+// top-ups: with less left over, it runs the sink at its shortest period.
 struct PulseBuffering {
   uint64_t bufferUs = 500000;
   uint64_t topUpUs = 125000;

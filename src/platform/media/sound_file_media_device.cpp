@@ -37,11 +37,13 @@ bool isSoundCodec(const char* packet, size_t size) {
 }  // namespace
 
 namespace {
-// Two seconds held at the server, read a second at a time: a file's sound
-// is all there ahead of time, and nothing waits on what the server holds (a
-// pause holds the stream there, a seek or a stop drops it), so the sound
-// thread wakes about once a second.
-constexpr PulsePlayback::Buffering kBuffering{2000000, 1000000};
+// Two and a half seconds held at the server, read a second at a time: a
+// file's sound is all there ahead of time, and nothing waits on what the
+// server holds (a pause holds the stream there, a seek or a stop drops it),
+// so the sound thread wakes about once a second. What is held beyond two
+// top-ups is the latency the server's sink is asked for (half a second):
+// the server too wakes seldom.
+constexpr PulsePlayback::Buffering kBuffering{2500000, 1000000};
 }  // namespace
 
 SoundFileMediaDevice::SoundFileMediaDevice(Options options)
