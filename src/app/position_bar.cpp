@@ -6,11 +6,42 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cstdlib>
 
 QRect PositionBar::handleRect() const {
   QStyleOptionSlider option;
   initStyleOption(&option);
   return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+int PositionBar::handleAt(int value) const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  option.sliderPosition = value;
+  return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this).x();
+}
+
+int PositionBar::nextShownValue(int value) const {
+  const int last = maximum();
+  if (value >= last) return last + 1;
+  value = std::max(value, minimum());
+  // The style places the handle at sliderPositionFromValue over its travel:
+  // two places from the style give the travel, the rest is arithmetic.
+  const int from = handleAt(minimum());
+  const int to = handleAt(last);
+  const auto place = [&](int v) {
+    return QStyle::sliderPositionFromValue(minimum(), last, v, std::abs(to - from), to < from);
+  };
+  const int here = place(value);
+  if (place(last) == here) return last + 1;
+  int low = value, high = last;  // place(low) == here, place(high) != here
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
+    if (place(middle) == here) low = middle;
+    else high = middle;
+  }
+  return high;
 }
 
 void PositionBar::sliderChange(SliderChange change) {

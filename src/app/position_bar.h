@@ -9,6 +9,10 @@ class PositionBar : public QSlider {
  public:
   explicit PositionBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
 
+  // The least value above `value` at which the handle stands elsewhere;
+  // maximum() + 1 when there is none.
+  int nextShownValue(int value) const;
+
  protected:
   // The position moves every tick of the player's timer, the handle a pixel
   // every few: the bar is drawn again only when its handle moves.
@@ -23,5 +27,6 @@ class PositionBar : public QSlider {
 
  private:
   QRect handleRect() const;
+  int handleAt(int value) const;
   QRect drawnHandle_;
 };

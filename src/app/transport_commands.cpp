@@ -2,10 +2,12 @@
 // The main window's transport commands, forwarded to the playback
 // controller, and what the window shows of the controller's state.
 #include <QLabel>
+#include <QPointer>
 #include <QSlider>
 #include <QToolButton>
 
 #include "app/main_window.h"
+#include "app/position_bar.h"
 #include "app/quorin_app.h"
 #include "platform/error_guard.h"
 #include "playback/playback_controller.h"
@@ -17,6 +19,10 @@ void TForm1::bindPlaybackView() {
     TrackBar1->setValue(value);
   });
   connect(&p, &PlaybackController::barGreyed, this, [this] { TrackBar1->setEnabled(false); });
+  // The timer need not tick faster than the bar's handle can move.
+  p.setNextShownValue([bar = QPointer<PositionBar>(static_cast<PositionBar*>(TrackBar1))](int value) {
+    return bar ? bar->nextShownValue(value) : value + 1;
+  });
   connect(&p, &PlaybackController::titleChanged, this, [this](const QString& title) {
     Label1->setText(title);
     Label1->setToolTip(title);

@@ -22,8 +22,11 @@ int barMaximumOf(int64_t length) { return int(std::clamp<int64_t>(length, 0, INT
 PlaybackController::PlaybackController(MediaDevice& device, FilePresence& files, Sleeper& sleeper, QObject* parent)
     : QObject(parent), device_(device), files_(files), sleeper_(sleeper), playlist_(&noPlaylist) {
   timer_.setObjectName(QStringLiteral("Timer1"));
-  timer_.setInterval(50);
+  timer_.setInterval(kTickMs);
+  // A tick is due when the medium gets to the next value the bar shows.
+  timer_.setTimerType(Qt::PreciseTimer);
   device_.setStateListener([this](MediaDevice::State state) {
+    tickSoon();
     // An open the device could not finish after it returned ends as a failed
     // open does: nothing runs on and the list stays where it is.
     if (state == MediaDevice::State::Failed) {
@@ -71,7 +74,7 @@ bool PlaybackController::takeUpEntry() {
     openMedium(path);
     waitOutTheSecondBetweenEntries();
     setBar(0, barMaximumOf(device_.length()));
-    timer_.start();
+    startTimer1();
     startTicks_ = 0;
     QString nextHint;
     if (currentIndex_ + 1 < count)
@@ -214,7 +217,7 @@ void PlaybackController::PlayArgument(const QString& file) {
   device_.setAutoRewind(false);
   openMedium(file);
   setBar(0, barMaximumOf(device_.length()));
-  timer_.start();
+  startTimer1();
   startTicks_ = 0;
   Q_EMIT trayPlayHintChanged(file);
   setPlayState(::PlayState::EntryTakenUp);

@@ -32,6 +32,12 @@ class PlaybackController : public QObject {
   // it opens, and what runs from there must not step playback meanwhile.
   using OpenGuard = std::function<void(const std::function<void()>& open)>;
   void setOpenGuard(OpenGuard guard) { openGuard_ = std::move(guard); }
+  // The least bar value above the given one that the bar shows apart from it
+  // (its handle a pixel on). The timer then waits until the medium can have
+  // got there, or to the end margin, instead of ticking every 50 ms for a
+  // handle that stands; without it, ticks are 50 ms apart.
+  using NextShownValue = std::function<int(int value)>;
+  void setNextShownValue(NextShownValue next) { nextShown_ = std::move(next); }
 
   // What the last take-up took: the command-line file or a playlist entry.
   enum class InPlay { Nothing, Argument, Entry };
@@ -44,7 +50,9 @@ class PlaybackController : public QObject {
   const QString& argumentInPlay() const { return argumentInPlay_; }
   uint8_t EndMargin() const { return endMargin_; }    // see Timer1Timer
   int StartTicks() const { return startTicks_; }
-  const QTimer* Timer1() const { return &timer_; }    // 50 ms position and end-of-medium timer
+  // The position and end-of-medium timer: 50 ms, and while a medium plays on
+  // as far apart as the bar allows (see setNextShownValue).
+  const QTimer* Timer1() const { return &timer_; }
   bool loopMode() const { return loop_; }
   bool singleMode() const { return single_; }
   // The position bar's range and value, on which the end rule works.
@@ -111,12 +119,21 @@ class PlaybackController : public QObject {
   void setCurrentIndex(int index);
   void setInPlay(InPlay what);
   void setBar(int value, int maximum);
+  void startTimer1();
+  void tickSoon();     // the next tick 50 ms on: the medium may have jumped
+  int nextTickMs() const;
+
+  static constexpr int kTickMs = 50;
+  // However far off the next visible step, the position is looked at again
+  // within this: a medium may end before its length says.
+  static constexpr int kLongestTickMs = 1000;
 
   MediaDevice& device_;
   FilePresence& files_;
   Sleeper& sleeper_;
   PlaylistCursor* playlist_;
   OpenGuard openGuard_;
+  NextShownValue nextShown_;
   QTimer timer_;
   ::PlayState playState_ = ::PlayState::Idle;
   int currentIndex_ = 0;

@@ -53,7 +53,27 @@ void PlaybackController::Timer1Timer() {
     PlayNextEntry();
     // Nothing was taken up (the end of the list): the second passes all the same.
     waitOutTheSecondBetweenEntries();
+    return;
   }
+  const int next = nextTickMs();
+  if (timer_.isActive() && next != timer_.interval()) timer_.setInterval(next);
+}
+
+void PlaybackController::startTimer1() { timer_.start(kTickMs); }
+
+void PlaybackController::tickSoon() {
+  if (timer_.isActive() && timer_.interval() != kTickMs) timer_.start(kTickMs);
+}
+
+// The bar's handle cannot move before the medium has played to the next
+// value it shows, nor the end rule fire before the medium is within the
+// margin: a tick before either would change nothing the user sees.
+int PlaybackController::nextTickMs() const {
+  // A medium that has not left 0 by the second tick is given play again.
+  if (!nextShown_ || playState_ != ::PlayState::EntryTakenUp || startTicks_ < 2) return kTickMs;
+  int64_t until = int64_t(nextShown_(barValue_)) - barValue_;
+  if (endMargin_ > 0) until = std::min<int64_t>(until, int64_t(barMaximum_) - endMargin_ + 1 - barValue_);
+  return int(std::clamp<int64_t>(until, kTickMs, kLongestTickMs));
 }
 
 void PlaybackController::StepBack() {

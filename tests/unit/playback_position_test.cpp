@@ -7,6 +7,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "app/position_bar.h"
 #include "playback/end_margin.h"
 #include "playback_fixture.h"
 #include "support/fakes.h"
@@ -221,6 +222,91 @@ TEST_F(PlaybackTest, PositionBarIsDrawnAgainOnlyWhenItsHandleMoves) {
   EXPECT_GE(counter.paints, moved);
   EXPECT_LE(counter.paints, moved + 1);
   EXPECT_EQ(bar->value(), 3000);
+}
+
+// Where the style puts the bar's handle for a value.
+int handleX(QSlider* bar, int value) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = option.sliderValue = value;
+  option.upsideDown = bar->invertedAppearance() != (bar->layoutDirection() == Qt::RightToLeft);
+  return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar).x();
+}
+
+TEST_F(PlaybackTest, TheBarNamesTheNextValueItShowsApart) {
+  auto* bar = static_cast<PositionBar*>(f()->TrackBar1);
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    bar->setLayoutDirection(direction);
+    for (int maximum : {100, 290, 1000, 30000, 185000, 3600000}) {
+      bar->setMaximum(maximum);
+      for (int value : {0, 1, maximum / 3, maximum / 2 + 7, maximum - 2, maximum - 1, maximum}) {
+        SCOPED_TRACE(testing::Message() << direction << " " << value << "/" << maximum);
+        const int next = bar->nextShownValue(value);
+        const int here = handleX(bar, value);
+        if (next > maximum) {
+          EXPECT_EQ(handleX(bar, maximum), here);
+          continue;
+        }
+        EXPECT_GT(next, value);
+        EXPECT_NE(handleX(bar, next), here);
+        EXPECT_EQ(handleX(bar, next - 1), here);
+      }
+    }
+  }
+}
+
+// The timer ticks when the handle can next have moved, and at the end margin
+// at the latest; every tick of a medium that plays on moves the handle a pixel.
+TEST_F(PlaybackTest, TicksComeWhenTheHandleMovesAPixel) {
+  QSlider* bar = f()->TrackBar1;
+  const QTimer* timer = f()->Playback.Timer1();
+  bed.media.lengths[path(0)] = 120000;
+  playEntry(0);
+  EXPECT_EQ(timer->interval(), 50);
+  bed.media.advance(50);
+  tick();
+  EXPECT_EQ(timer->interval(), 50) << "the second tick may have to give play again";
+  bed.media.advance(50);
+  tick();
+  for (int i = 0; i < 60; ++i) {
+    const int before = handleX(bar, bar->value());
+    ASSERT_GT(timer->interval(), 50);
+    bed.media.advance(timer->interval());
+    tick();
+    EXPECT_EQ(std::abs(handleX(bar, bar->value()) - before), 1) << "at " << bar->value();
+  }
+  EXPECT_EQ(bar->value(), bed.media.currentPosition);
+
+  // A pause, a step or a jump the device tells: the next tick 50 ms on.
+  QTest::mouseClick(f()->SpeedButton9, Qt::LeftButton);
+  EXPECT_EQ(timer->interval(), 50);
+  tick();
+  ASSERT_GT(timer->interval(), 50);
+  QTest::mouseClick(f()->SpeedButton7, Qt::LeftButton);
+  EXPECT_EQ(timer->interval(), 50);
+
+  // Near the end the end margin comes first; a long way off, ticks still come every second.
+  const struct {
+    int64_t length;
+    int64_t position;
+    int interval;
+  } cases[] = {{120000, 120000 - 40 - 30, 31}, {120000, 120000 - 40 - 200, 201}, {3600000, 1800000, 1000},
+               {10000, 5000, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.position << "/" << c.length);
+    bed.media.lengths[path(1)] = c.length;
+    playEntry(1);
+    bed.media.advance(100);
+    tick();
+    tick();
+    bed.media.currentPosition = c.position;
+    tick();
+    const int next = static_cast<PositionBar*>(bar)->nextShownValue(int(c.position));
+    EXPECT_EQ(timer->interval(), std::max(50, std::min({c.interval, next - int(c.position), 1000})));
+  }
 }
 
 TEST(PlaybackCommandLine, MediumNeverMeetsTheEndRule) {
