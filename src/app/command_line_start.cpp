@@ -10,8 +10,17 @@
 void TForm1::StartFromCommandLine() {
   StartMode = start_mode::forArgument(app.firstArgument());
   if (StartMode != StartMode::Media) return;
-  // The file opens and plays once the first window is on the screen.
-  app.afterFirstShow([this] { PlayArgument(app.firstArgument()); });
+  // A sound file the sound device takes plays here, while the windows are
+  // made; a file that waits for the media libraries opens once the first
+  // window is on the screen.
+  const QString file = app.firstArgument();
+  bool started = true;  // a failure after the open ends the sequence there
+  try {
+    started = Playback.PlayArgumentAtOnce(file);
+  } catch (const QuorinError& e) {
+    qCInfo(lcStart) << "playing" << file << "stopped:" << e.text();
+  }
+  if (!started) app.afterFirstShow([this] { PlayArgument(app.firstArgument()); });
 }
 
 void TForm1::PlayArgument(const QString& file) {

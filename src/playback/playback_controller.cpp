@@ -216,6 +216,17 @@ void PlaybackController::PlayArgument(const QString& file) {
   // is not set, so this medium plays to its end without the end rule.
   device_.setAutoRewind(false);
   openMedium(file);
+  startArgument(file);
+}
+
+bool PlaybackController::PlayArgumentAtOnce(const QString& file) {
+  device_.setAutoRewind(false);
+  if (!device_.openAtOnce(file)) return false;
+  startArgument(file);
+  return true;
+}
+
+void PlaybackController::startArgument(const QString& file) {
   setBar(0, barMaximumOf(device_.length()));
   startTimer1();
   startTicks_ = 0;

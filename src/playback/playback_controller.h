@@ -80,6 +80,9 @@ class PlaybackController : public QObject {
   // A media file named on a command line or handed over by another start.
   // Errors of the device come through: the caller tells them or not.
   void PlayArgument(const QString& file);
+  // The same where the device opens the file at once (see
+  // MediaDevice::openAtOnce); false, with nothing done, where it would wait.
+  bool PlayArgumentAtOnce(const QString& file);
   // Before a handed-over file: the medium in play gives way, the title strip
   // names the file.
   void giveWayTo(const QString& file);
@@ -115,6 +118,7 @@ class PlaybackController : public QObject {
   void endOfList();
   bool moveToNextEntry();
   void startMedium(const QString& path);
+  void startArgument(const QString& file);
   void setPlayState(::PlayState state);
   void setCurrentIndex(int index);
   void setInPlay(InPlay what);

@@ -17,6 +17,16 @@ void FakeMediaDevice::open(const QString& fileName) {
   announce(State::Stopped);
 }
 
+bool FakeMediaDevice::openAtOnce(const QString& fileName) {
+  if (!opensAtOnce) return false;
+  try {
+    open(fileName);
+  } catch (const QuorinError&) {
+    return false;  // left to the open that waits
+  }
+  return true;
+}
+
 int64_t FakeMediaDevice::length() const {
   if (mode == Mode::Closed) throw QuorinError(QStringLiteral("No medium is open"));
   return currentLength;

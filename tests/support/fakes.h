@@ -30,6 +30,7 @@ class FakeMediaDevice : public MediaDevice {
   void close() override;
   void setAutoRewind(bool on) override { autoRewind = on; }
   void prepare() override { ++prepared; }
+  bool openAtOnce(const QString& fileName) override;
 
   // Test controls.
   std::map<QString, int64_t> lengths;  // file -> length; files not listed fail to open
@@ -48,6 +49,7 @@ class FakeMediaDevice : public MediaDevice {
   std::function<void()> whileOpening;
   int playCount = 0;
   int prepared = 0;
+  bool opensAtOnce = false;  // openAtOnce opens (a sound device) or declines (libmpv's)
 };
 
 class FakeMixer : public AudioMixer {

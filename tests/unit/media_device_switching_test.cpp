@@ -173,3 +173,27 @@ TEST(MediaDeviceSwitchingTest, PreparingForAFileReadiesOnlyTheDeviceItGoesTo) {
   ASSERT_NE(d.general, nullptr);
   EXPECT_EQ(d.general->prepared, 1);
 }
+
+// Only the sound device opens at once; nothing else is made or asked for.
+TEST(MediaDeviceSwitchingTest, OnlyASoundFileTheSoundDeviceTakesOpensAtOnce) {
+  WithSoundDevice d;
+  for (const char* path : {"/m/clip.mp4", "/m/song.mid"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(d.device.openAtOnce(QString::fromLatin1(path)));
+    EXPECT_FALSE(d.device.isOpen());
+  }
+  EXPECT_EQ(d.general, nullptr);
+  EXPECT_EQ(d.midi, nullptr);
+
+  ASSERT_TRUE(d.device.openAtOnce(QStringLiteral("/m/a.mp3")));
+  ASSERT_NE(d.sound, nullptr);
+  EXPECT_EQ(d.sound->openFile, QStringLiteral("/m/a.mp3"));
+  d.device.play();
+  EXPECT_EQ(d.sound->mode, FakeMediaDevice::Mode::Playing);
+
+  // Refused by the sound device: nothing open, and libmpv's device still not made.
+  d.sound->failing.insert(QStringLiteral("/m/video.ogg"));
+  EXPECT_FALSE(d.device.openAtOnce(QStringLiteral("/m/video.ogg")));
+  EXPECT_FALSE(d.device.isOpen());
+  EXPECT_EQ(d.general, nullptr);
+}

@@ -98,6 +98,41 @@ TEST(StartOrder, AMediaArgumentPlaysOnceTheMainWindowIsUp) {
   EXPECT_EQ(bed.form1()->PlaylistShown, 0);
 }
 
+// A file the device opens at once (a sound file on the sound device) plays
+// in the creation step itself, before any window is shown, as the start's
+// order has it; what plays is the same.
+TEST(StartOrder, AMediaArgumentTheDeviceOpensAtOncePlaysWhileTheWindowsAreMade) {
+  TestBed bed;
+  const QString song = QStringLiteral("/music/song.mp3");
+  bed.media.lengths[song] = 185000;
+  bed.media.opensAtOnce = true;
+  bool shownAtTheOpen = true;
+  bed.media.whileOpening = [&] { shownAtTheOpen = bed.form1() && bed.form1()->isVisible(); };
+  ASSERT_TRUE(bed.start({song}));
+  EXPECT_FALSE(shownAtTheOpen);
+  EXPECT_EQ(bed.media.calls, (std::vector<QString>{QStringLiteral("open ") + song, QStringLiteral("play")}));
+  EXPECT_EQ(bed.media.mode, FakeMediaDevice::Mode::Playing);
+  EXPECT_EQ(bed.form1()->Playback.PlayState(), PlayState::EntryTakenUp);
+  EXPECT_EQ(bed.form1()->TrackBar1->maximum(), 185000);
+  EXPECT_TRUE(bed.form1()->Playback.Timer1()->isActive());
+
+  // Once the window is up: shown as ever, and the file is not opened again.
+  ASSERT_TRUE(waitUntil([&] { return !bed.app->startPending(); }, 10000));
+  EXPECT_EQ(bed.form1()->Label1->text(), song);
+  EXPECT_FALSE(bed.form2()->isVisible());
+  EXPECT_EQ(bed.media.calls.size(), 2u);
+
+  // A file it cannot open at once waits for the window, as before.
+  TestBed later;
+  later.media.opensAtOnce = true;
+  later.media.failing.insert(song);
+  ASSERT_TRUE(later.start({song}));
+  EXPECT_EQ(later.media.calls, std::vector<QString>{QStringLiteral("open ") + song});
+  ASSERT_TRUE(waitUntil([&] { return !later.app->startPending(); }, 10000));
+  EXPECT_EQ(later.media.calls, (std::vector<QString>{QStringLiteral("open ") + song, QStringLiteral("open ") + song}));
+  EXPECT_EQ(later.form1()->Playback.PlayState(), PlayState::Idle);
+}
+
 // A second instance that hands its file over to the running one.
 class RunningElsewhere : public InstanceChannel {
  public:

@@ -39,6 +39,13 @@ class MediaDevice {
   // Gets ready for a first open while nothing waits for it, so that open
   // sounds sooner; failures are left for open to report. Nothing by default.
   virtual void prepare() {}
+  // Opens the file as open does where that waits for nothing (no library to
+  // load, no file handed on to another device); false, with nothing open,
+  // where it would. Errors of such an open come through as open's.
+  virtual bool openAtOnce(const QString& fileName) {
+    (void)fileName;
+    return false;
+  }
 
   State state() const { return state_; }
   // Told of every change of state(), on the thread that drives the device;

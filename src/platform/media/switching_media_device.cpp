@@ -44,6 +44,19 @@ void SwitchingMediaDevice::open(const QString& fileName) {
   current_->open(fileName);
 }
 
+bool SwitchingMediaDevice::openAtOnce(const QString& fileName) {
+  if (kindFor(fileName) != Kind::Sound) return false;
+  close();
+  try {
+    device(Kind::Sound)->open(fileName);
+  } catch (const QuorinError& e) {
+    qCInfo(lcMedia) << "the sound device leaves" << fileName << "to a later open:" << e.text();
+    return false;
+  }
+  current_ = sound_.get();
+  return true;
+}
+
 std::unique_ptr<MediaDevice>& SwitchingMediaDevice::device(Kind kind) {
   std::unique_ptr<MediaDevice>& device = kind == Kind::Midi ? midi_ : kind == Kind::Sound ? sound_ : general_;
   if (!device) {

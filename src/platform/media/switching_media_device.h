@@ -34,6 +34,8 @@ class SwitchingMediaDevice : public MediaDevice {
   void pauseToggle() override;
   void close() override;
   void setAutoRewind(bool on) override;
+  // A sound file the sound device takes; never the general device.
+  bool openAtOnce(const QString& fileName) override;
   // Prepares the general device (MIDI is rare and its device quick to start).
   void prepare() override;
   // Prepares the device the file goes to first.
