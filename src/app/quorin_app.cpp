@@ -94,20 +94,26 @@ bool QuorinApp::createWindows() {
   // that hands its file over loads nothing).
   if (services.prepareMedia && Form1->StartMode == StartMode::Media) services.prepareMedia(firstArgument());
 
-  form5_ = std::make_unique<TForm5>(*this);
+  form5_ = std::make_unique<TForm5>(
+      OptionsDialogContext{services.dialogs, services.errors, settings, services.settingsFiles, services.settingsFolder},
+      *Form1);
   Form5 = form5_.get();
   creationOrder << QStringLiteral("TForm5");
 
-  form3_ = std::make_unique<TForm3>(*this);
+  form3_ = std::make_unique<TForm3>(EntryDialogContext{services.dialogs, services.errors, settings});
   Form3 = form3_.get();
   creationOrder << QStringLiteral("TForm3");
 
-  form2_ = std::make_unique<TForm2>(*this);
+  form2_ = std::make_unique<TForm2>(PlaylistWindowContext{services.dialogs, services.errors, services.sleeper,
+                                                           services.files, settings, outside, *playback_, *Form3});
   Form2 = form2_.get();
   creationOrder << QStringLiteral("TForm2");
+  Form5->setPlaylistWindow(Form2);
+  Form3->setPlaylistWindow(Form2);
   playback_->setPlaylist(Form2);
   QObject::connect(Form2, &TForm2::closedByUser, Form1, [this] { Form1->PlaylistShown = 0; });
-  Form2->FormCreate();
+  Form2->FormCreate(PlaylistStart{Form1->StartMode, firstArgument(), *Form5,
+                                  [this](std::function<void()> work) { afterFirstShow(std::move(work)); }});
   markEntryInPlay(*Form2, *playback_);
 
   aboutBox_ = std::make_unique<TAboutBox>(*this);

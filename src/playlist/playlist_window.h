@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QFont>
 #include <QWidget>
+#include <functional>
 
 #include "playlist/move_button.h"
 #include "playlist/playlist_changed.h"
@@ -30,17 +31,47 @@ class QSplitter;
 class QToolButton;
 class ListBox;
 class PlaylistModel;
-class QuorinApp;
 class FindDialog;
 struct LoadedPlaylist;
+class Dialogs;
+class ErrorReport;
+class FilePresence;
+class Sleeper;
+class SettingsRecord;
+class OutsideCommands;
+class PlaybackController;
+class TForm3;
+class TForm5;
 
 enum class MessageAnswer;
+enum class StartMode;
+
+// What the playlist window works with.
+struct PlaylistWindowContext {
+  Dialogs& dialogs;
+  ErrorReport& errors;
+  Sleeper& sleeper;              // the held move's pause between steps
+  FilePresence& files;           // whether the last playlist is still there
+  SettingsRecord& settings;      // the folders and the last playlist
+  OutsideCommands& outside;      // held off while a held move runs
+  PlaybackController& playback;  // what the lists' keys and double clicks play
+  TForm3& entryDialog;           // the insert and edit commands fill the list through it
+};
+
+// What the window's creation takes from the start of the run.
+struct PlaylistStart {
+  StartMode& mode;   // the main window's; a playlist start ends here
+  QString argument;  // the first command-line argument
+  TForm5& options;   // reads and applies the settings file
+  // Work that waits until the first window is on the screen.
+  std::function<void(std::function<void()>)> afterFirstShow;
+};
 
 class TForm2 : public QWidget, public PlaylistCursor {
   Q_OBJECT
 
  public:
-  explicit TForm2(QuorinApp& app);
+  explicit TForm2(const PlaylistWindowContext& context);
   ~TForm2() override;
 
   // --- state shared with the other windows ---
@@ -71,7 +102,7 @@ class TForm2 : public QWidget, public PlaylistCursor {
   void FormClose();                          // hides the window, telling closedByUser
 
   // --- start-up (playlist_startup.cpp) ---
-  void FormCreate();
+  void FormCreate(const PlaylistStart& start);
 
   // --- document commands (document_commands.cpp) ---
   void ReadPlaylistFile(const QString& path);
@@ -118,7 +149,7 @@ class TForm2 : public QWidget, public PlaylistCursor {
   void ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers);
   void ListBox2KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
-  QuorinApp& app;
+  const PlaylistWindowContext context;
 
   // --- controls ---
   QFrame* ToolStrip;           // the tool strip with its bottom line
