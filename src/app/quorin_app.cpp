@@ -84,7 +84,11 @@ bool QuorinApp::createWindows() {
   // applied: the first question of the start (the association) is asked
   // before the settings are read.
   qt_translations::follow(language::Russian);
-  form1_ = std::make_unique<TForm1>(*this);
+  form1_ = std::make_unique<TForm1>(MainWindowContext{
+      services.dialogs, services.errors, services.files, services.trayIcons, services.mixer, *playback_, *volume_,
+      settings, outside, services.instance, services.association, services.programPath, arguments,
+      [this] { return startPending(); }, [this](std::function<void()> work) { afterFirstShow(std::move(work)); },
+      endRun});
   Form1 = form1_.get();
   creationOrder << QStringLiteral("TForm1");
   if (!Form1->FormCreate()) return false;
@@ -98,6 +102,7 @@ bool QuorinApp::createWindows() {
       OptionsDialogContext{services.dialogs, services.errors, settings, services.settingsFiles, services.settingsFolder},
       *Form1);
   Form5 = form5_.get();
+  Form1->windows.options = Form5;
   creationOrder << QStringLiteral("TForm5");
 
   form3_ = std::make_unique<TForm3>(EntryDialogContext{services.dialogs, services.errors, settings});
@@ -107,6 +112,7 @@ bool QuorinApp::createWindows() {
   form2_ = std::make_unique<TForm2>(PlaylistWindowContext{services.dialogs, services.errors, services.sleeper,
                                                            services.files, settings, outside, *playback_, *Form3});
   Form2 = form2_.get();
+  Form1->windows.playlist = Form2;
   creationOrder << QStringLiteral("TForm2");
   Form5->setPlaylistWindow(Form2);
   Form3->setPlaylistWindow(Form2);
@@ -116,8 +122,9 @@ bool QuorinApp::createWindows() {
                                   [this](std::function<void()> work) { afterFirstShow(std::move(work)); }});
   markEntryInPlay(*Form2, *playback_);
 
-  aboutBox_ = std::make_unique<TAboutBox>(*this);
+  aboutBox_ = std::make_unique<TAboutBox>(services.errors, services.urls);
   AboutBox = aboutBox_.get();
+  Form1->windows.about = AboutBox;
   creationOrder << QStringLiteral("TAboutBox");
   AboutBox->FormCreate();
 
@@ -129,8 +136,12 @@ bool QuorinApp::createWindows() {
     window->setAttribute(Qt::WA_AlwaysShowToolTips);
   // A list kept at the last session's end is offered once the start list is in.
   if (recovery_copy::exists(services.recoveryFolder))
-    afterFirstShow([this] { session_end::offerRecoveryCopy(*this); });
+    afterFirstShow([this] { session_end::offerRecoveryCopy(sessionWork()); });
   return true;
+}
+
+session_end::Work QuorinApp::sessionWork() {
+  return {*Form2, *Form5, settings, services.dialogs, services.errors, services.recoveryFolder};
 }
 
 void QuorinApp::afterFirstShow(std::function<void()> work) { startWork_.push_back(std::move(work)); }

@@ -18,6 +18,9 @@ class TForm2;
 class TAboutBox;
 class PlaybackController;
 class VolumeControl;
+namespace session_end {
+struct Work;
+}
 
 // The name under which instances hand files over to each other.
 inline constexpr const char* FileNameToOpenMsg = "WM_SendQUORINFileNameToOpen";
@@ -67,6 +70,9 @@ class QuorinApp {
   // Ends the event loop once the main window's close went ahead (set by
   // program start; tests leave it empty).
   std::function<void()> endRun;
+
+  // What the session's end keeps (once the windows are made).
+  session_end::Work sessionWork();
 
   // Names of the windows in the order they were created (for tests).
   QStringList creationOrder;
