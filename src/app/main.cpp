@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     const SessionEndWatch sessionEnd(quorin.sessionWork(), quorin.endRun);
     quorin.showMainWindow();
     // Media keys and desktop widgets, where there is a session bus.
-    const std::unique_ptr<MprisService> mpris = startMprisService(quorin);
+    const std::unique_ptr<MprisService> mpris = startMprisService(quorin.mprisTarget());
     result = QApplication::exec();
   }
   application.setErrorReport(nullptr);

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/media_warm_up.h"
 #include "app/mixer_volume.h"
+#include "app/mpris_state.h"
 #include "app/session_end.h"
 #include "app/window_accessible.h"
 #include "platform/error_guard.h"
@@ -129,8 +130,8 @@ bool QuorinApp::createWindows() {
   AboutBox->FormCreate();
 
   if (services.prepareMedia && Form1->StartMode != StartMode::Media)
-    prepareMediaWhenPlayIsLikely(*this, services.prepareMedia);
-  nameUnlabelledControls(*this);
+    prepareMediaWhenPlayIsLikely(*Form1, *Form2, *playback_, services.prepareMedia);
+  nameUnlabelledControls(*Form1, *Form2, *Form3, *Form5);
   // The buttons' hints are their only labels: shown over any window, active or not.
   for (QWidget* window : std::initializer_list<QWidget*>{Form1, Form5, Form3, Form2, AboutBox})
     window->setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -143,6 +144,8 @@ bool QuorinApp::createWindows() {
 session_end::Work QuorinApp::sessionWork() {
   return {*Form2, *Form5, settings, services.dialogs, services.errors, services.recoveryFolder};
 }
+
+MprisTarget QuorinApp::mprisTarget() { return {*playback_, *volume_, *Form2, *Form1, outside, services.errors}; }
 
 void QuorinApp::afterFirstShow(std::function<void()> work) { startWork_.push_back(std::move(work)); }
 

@@ -18,6 +18,7 @@ class TForm2;
 class TAboutBox;
 class PlaybackController;
 class VolumeControl;
+struct MprisTarget;
 namespace session_end {
 struct Work;
 }
@@ -73,6 +74,8 @@ class QuorinApp {
 
   // What the session's end keeps (once the windows are made).
   session_end::Work sessionWork();
+  // The player the desktop's media controls read and command (likewise).
+  MprisTarget mprisTarget();
 
   // Names of the windows in the order they were created (for tests).
   QStringList creationOrder;
