@@ -91,7 +91,6 @@ bool QuorinApp::createWindows() {
       [this] { return startPending(); }, [this](std::function<void()> work) { afterFirstShow(std::move(work)); },
       endRun});
   Form1 = form1_.get();
-  creationOrder << QStringLiteral("TForm1");
   if (!Form1->FormCreate()) return false;
   // A media file named on the command line plays at once: its device gets
   // ready (for a file libmpv plays, its libraries load) while the other
@@ -104,17 +103,14 @@ bool QuorinApp::createWindows() {
       *Form1);
   Form5 = form5_.get();
   Form1->windows.options = Form5;
-  creationOrder << QStringLiteral("TForm5");
 
   form3_ = std::make_unique<TForm3>(EntryDialogContext{services.dialogs, services.errors, settings});
   Form3 = form3_.get();
-  creationOrder << QStringLiteral("TForm3");
 
   form2_ = std::make_unique<TForm2>(PlaylistWindowContext{services.dialogs, services.errors, services.sleeper,
                                                            services.files, settings, outside, *playback_, *Form3});
   Form2 = form2_.get();
   Form1->windows.playlist = Form2;
-  creationOrder << QStringLiteral("TForm2");
   Form5->setPlaylistWindow(Form2);
   Form3->setPlaylistWindow(Form2);
   playback_->setPlaylist(Form2);
@@ -126,7 +122,6 @@ bool QuorinApp::createWindows() {
   aboutBox_ = std::make_unique<TAboutBox>(services.errors, services.urls);
   AboutBox = aboutBox_.get();
   Form1->windows.about = AboutBox;
-  creationOrder << QStringLiteral("TAboutBox");
   AboutBox->FormCreate();
 
   if (services.prepareMedia && Form1->StartMode != StartMode::Media)

@@ -77,9 +77,6 @@ class QuorinApp {
   // The player the desktop's media controls read and command (likewise).
   MprisTarget mprisTarget();
 
-  // Names of the windows in the order they were created (for tests).
-  QStringList creationOrder;
-
  private:
   std::unique_ptr<PlaybackController> playback_;
   std::unique_ptr<VolumeControl> volume_;
