@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <functional>
 
-#include "app/pictures.h"
+#include "platform/desktop/pictures.h"
 #include "platform/error_guard.h"
 #include "platform/desktop/url_opener.h"
 

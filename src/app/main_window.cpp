@@ -14,12 +14,12 @@
 #include <QToolButton>
 
 #include "app/about_box.h"
-#include "app/pictures.h"
 #include "app/position_bar.h"
 #include "app/volume_bar.h"
-#include "platform/mixer/audio_mixer.h"
-#include "platform/error_guard.h"
 #include "platform/desktop/line_edit_font.h"
+#include "platform/desktop/pictures.h"
+#include "platform/error_guard.h"
+#include "platform/mixer/audio_mixer.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
 

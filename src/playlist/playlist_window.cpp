@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/pictures.h"
+#include "platform/desktop/pictures.h"
 #include "platform/error_guard.h"
 #include "playlist/list_box.h"
 #include "playlist/move_button.h"
