@@ -134,6 +134,10 @@ void TForm1::buildControls() {
   setTabOrder(TrackBar2, ComboBox1);
   setTabOrder(ComboBox1, ComboBox2);
 
+  buildTrayIcons();
+}
+
+void TForm1::buildTrayIcons() {
   TrayIconFactory& trays = context.trayIcons;
   RxTrayIcon1 = trays.create(pictures::icon(Picture::TrayPlay));
   RxTrayIcon2 = trays.create(pictures::icon(Picture::TrayPause));

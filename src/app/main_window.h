@@ -191,6 +191,7 @@ class TForm1 : public QWidget {
  private:
   QString firstArgument() const { return context.arguments.isEmpty() ? QString() : context.arguments.first(); }
   void buildControls();
+  void buildTrayIcons();  // the four tray icons and their menu
   void bindControls();
   void bindPlaybackView();  // app/transport_commands.cpp
   void bindVolumeView();    // app/volume_control.cpp
