@@ -115,8 +115,10 @@ bool QuorinApp::createWindows() {
   Form3->setPlaylistWindow(Form2);
   playback_->setPlaylist(Form2);
   QObject::connect(Form2, &TForm2::closedByUser, Form1, [this] { Form1->PlaylistShown = 0; });
-  Form2->FormCreate(PlaylistStart{Form1->StartMode, firstArgument(), *Form5,
-                                  [this](std::function<void()> work) { afterFirstShow(std::move(work)); }});
+  Form2->FormCreate(PlaylistStart{
+      Form1->StartMode, firstArgument(), [this](const QFont& font) { Form5->runStartFont = font; },
+      [this] { Form5->keepStoredRecord = true; }, [this] { return Form5->ReadSettingsFile(); },
+      [this] { Form5->ApplySettings(); }, [this](std::function<void()> work) { afterFirstShow(std::move(work)); }});
   markEntryInPlay(*Form2, *playback_);
 
   aboutBox_ = std::make_unique<TAboutBox>(services.errors, services.urls);

@@ -7,31 +7,29 @@
 #include "app/start_mode.h"
 #include "platform/error_guard.h"
 #include "platform/files/file_presence.h"
-#include "settings/settings_record.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_load.h"
 #include "playlist/playlist_window.h"
-#include "settings/options_dialog.h"
+#include "settings/settings_record.h"
 
 void TForm2::FormCreate(const PlaylistStart& start) {
-  TForm5* options = &start.options;
-  options->runStartFont = ListBox1->font();
+  start.noteRunStartFont(ListBox1->font());
 
   // An error ends the rest of the creation handling; the window is made all the same.
   context.errors.run([&] {
     if (start.mode == StartMode::Media) {
-      options->keepStoredRecord = true;
+      start.keepStoredRecord();
       return;
     }
     if (start.mode == StartMode::Playlist) {
-      options->keepStoredRecord = true;
+      start.keepStoredRecord();
       // Absolute, as the last playlist is stored and read back from any folder;
       // the title still shows the file's name only.
       OpenDialogFileName = QDir::current().absoluteFilePath(start.argument);
       start.mode = StartMode::Normal;
     } else {
-      if (!options->ReadSettingsFile()) return;
-      options->ApplySettings();
+      if (!start.readSettingsFile()) return;
+      start.applySettings();
       const QString last = context.settings.lastPlaylist();
       // Until the list is loaded (or the user names another), the stored name stays.
       UnreadLastPlaylist = last;

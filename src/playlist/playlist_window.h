@@ -41,7 +41,6 @@ class SettingsRecord;
 class OutsideCommands;
 class PlaybackController;
 class TForm3;
-class TForm5;
 
 enum class MessageAnswer;
 enum class StartMode;
@@ -59,10 +58,16 @@ struct PlaylistWindowContext {
 };
 
 // What the window's creation takes from the start of the run.
+// The settings are kept by the options dialog; the creation reaches them
+// through these steps alone.
 struct PlaylistStart {
   StartMode& mode;   // the main window's; a playlist start ends here
   QString argument;  // the first command-line argument
-  TForm5& options;   // reads and applies the settings file
+  std::function<void(const QFont&)> noteRunStartFont;  // the lists' font as the run starts
+  // A run started with an argument never reads the record: the close keeps what the file holds.
+  std::function<void()> keepStoredRecord;
+  std::function<bool()> readSettingsFile;  // false: there is none (the user has been told)
+  std::function<void()> applySettings;     // the record to the windows
   // Work that waits until the first window is on the screen.
   std::function<void(std::function<void()>)> afterFirstShow;
 };
