@@ -107,7 +107,7 @@ void TForm5::ApplyLanguage() {
   const int language = languageChoice();
   if (language != language::Russian && language != language::English) return;
   qt_translations::follow(language);
-  TForm1* main = main_;
+  TForm1* main = &main_;
   TForm2* playlist = playlist_;
   using K = Target::Kind;
   const std::array<Target, language::RowCount> targets = {{

@@ -23,7 +23,7 @@
 #include "settings/set_from_code.h"
 
 TForm5::TForm5(const OptionsDialogContext& context, TForm1& mainWindow)
-    : QDialog(nullptr), context_(context), main_(&mainWindow) {
+    : QDialog(nullptr), context_(context), main_(mainWindow) {
   setObjectName(QStringLiteral("TForm5"));
   setWindowTitle(QStringLiteral("Options"));
   setModal(false);
@@ -203,12 +203,12 @@ void TForm5::FormShow() {
 }
 
 void TForm5::ApplyStayOnTop() {
-  if (main_) main_->SetStayOnTopStyle(CheckBox2->isChecked());
+  main_.SetStayOnTopStyle(CheckBox2->isChecked());
 }
 
 void TForm5::CheckBox2Click() {
   ApplyStayOnTop();
-  if (main_ && playlist_ && main_->PlaylistShown == 0) playlist_->hide();
+  if (playlist_ && main_.PlaylistShown == 0) playlist_->hide();
   // The main window came back as a new window; the user is still here.
   if (isVisible()) {
     raise();

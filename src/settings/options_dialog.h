@@ -143,6 +143,6 @@ class TForm5 : public QDialog {
   void bindControls();
   QSet<QString> toldNotStored_;
   const OptionsDialogContext context_;
-  TForm1* main_;
+  TForm1& main_;
   TForm2* playlist_ = nullptr;
 };
