@@ -10,7 +10,7 @@ void TForm1::StartFromCommandLine() {
   StartMode = start_mode::forArgument(firstArgument());
   if (StartMode != StartMode::Media) return;
   // The file opens and plays once the first window is on the screen.
-  context.afterFirstShow([this] { PlayArgument(firstArgument()); });
+  context.holdUntilFirstShow([this] { PlayArgument(firstArgument()); });
 }
 
 void TForm1::PlayArgument(const QString& file) {

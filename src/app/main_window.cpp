@@ -205,7 +205,7 @@ void TForm1::FormShow() {
     windows.playlist->hide();
     PlaylistShown = 0;
     Label1->setText(firstArgument());
-  } else if (!context.startPending()) {  // else the start's last step shows it
+  } else if (!context.startWorkWaits()) {  // else the start's last step shows it
     windows.playlist->show();
     windows.playlist->raise();
   }

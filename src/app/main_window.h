@@ -60,8 +60,8 @@ struct MainWindowContext {
   QString programPath;              // full path of the program file
   const QStringList& arguments;     // the command-line arguments, without the program
   // Whether work of the start still waits for the first show, and a way to add to it.
-  std::function<bool()> startPending;
-  std::function<void(std::function<void()>)> afterFirstShow;
+  std::function<bool()> startWorkWaits;
+  std::function<void(std::function<void()>)> holdUntilFirstShow;
   const std::function<void()>& endRun;  // ends the event loop after a close (may be empty)
 };
 

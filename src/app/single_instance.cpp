@@ -46,7 +46,7 @@ bool TForm1::CheckSingleInstance() {
     channel->serve(HandOverHandlers{
         // Hand-overs wait until every window exists and the start is done, and
         // while a held move runs (its event processing would read a new list in under it).
-        [this] { return windows.about != nullptr && !context.startPending() && !context.outside.held(); },
+        [this] { return windows.about != nullptr && !context.startWorkWaits() && !context.outside.held(); },
         [this, &errors] { errors.run([this] { BringForward(); }); },
         [this, &errors](const QString& name) { errors.run([this, &name] { OpenHandedOverFile(name); }); },
     });

@@ -42,7 +42,7 @@ void TForm2::FormCreate(const PlaylistStart& start) {
     // cannot be read reports then, as a load does.
     auto loading = std::make_shared<std::future<LoadedPlaylist>>(
         std::async(std::launch::async, loadPlaylistFile, OpenDialogFileName));
-    start.afterFirstShow([this, loading] {
+    start.holdUntilFirstShow([this, loading] {
       ShowLoadedPlaylist(OpenDialogFileName, loading->get());
       OpenDialogFileName.clear();
       ListBox3.clear();

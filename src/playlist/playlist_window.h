@@ -69,7 +69,7 @@ struct PlaylistStart {
   std::function<bool()> readSettingsFile;  // false: there is none (the user has been told)
   std::function<void()> applySettings;     // the record to the windows
   // Work that waits until the first window is on the screen.
-  std::function<void(std::function<void()>)> afterFirstShow;
+  std::function<void(std::function<void()>)> holdUntilFirstShow;
 };
 
 class TForm2 : public QWidget, public PlaylistCursor {
