@@ -2,25 +2,24 @@
 // Creation step 5: the first command-line argument decides how the run starts.
 #include "app/app_log.h"
 #include "app/main_window.h"
-#include "app/quorin_app.h"
 #include "app/start_mode.h"
 #include "platform/errors.h"
 #include "playback/playback_controller.h"
 
 void TForm1::StartFromCommandLine() {
-  StartMode = start_mode::forArgument(app.firstArgument());
+  StartMode = start_mode::forArgument(firstArgument());
   if (StartMode != StartMode::Media) return;
   // A sound file the sound device takes plays here, while the windows are
   // made; a file that waits for the media libraries opens once the first
   // window is on the screen.
-  const QString file = app.firstArgument();
+  const QString file = firstArgument();
   bool started = true;  // a failure after the open ends the sequence there
   try {
     started = Playback.PlayArgumentAtOnce(file);
   } catch (const QuorinError& e) {
     qCInfo(lcStart) << "playing" << file << "stopped:" << e.text();
   }
-  if (!started) app.afterFirstShow([this] { PlayArgument(app.firstArgument()); });
+  if (!started) context.holdUntilFirstShow([this] { PlayArgument(firstArgument()); });
 }
 
 void TForm1::PlayArgument(const QString& file) {
