@@ -7,8 +7,7 @@
 #include <QPushButton>
 #include <functional>
 
-#include "app/pictures.h"
-#include "app/quorin_app.h"
+#include "platform/desktop/pictures.h"
 #include "platform/error_guard.h"
 #include "platform/desktop/url_opener.h"
 
@@ -41,7 +40,7 @@ class LinkLabel : public QLabel {
 };
 }  // namespace
 
-TAboutBox::TAboutBox(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
+TAboutBox::TAboutBox(ErrorReport& errors, UrlOpener& urls) : QDialog(nullptr), errors_(errors), urls_(urls) {
   setObjectName(QStringLiteral("TAboutBox"));
   setWindowTitle(QStringLiteral("About QUORIN"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -79,7 +78,7 @@ TAboutBox::TAboutBox(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
   auto* web = new LinkLabel(kWebLink, Panel1);
   web->setObjectName(QStringLiteral("Label4"));
   web->move(84, 96);
-  web->onClick = [this] { this->app.services.errors.run([this] { Label4Click(); }); };
+  web->onClick = [this] { errors_.run([this] { Label4Click(); }); };
   Label4 = web;
 
   auto* mail = new LinkLabel(kMailLink, Panel1);
@@ -90,7 +89,7 @@ TAboutBox::TAboutBox(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
   QPalette mailColours = mail->palette();
   mailColours.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight).lighter(170));
   mail->setPalette(mailColours);
-  mail->onClick = [this] { this->app.services.errors.run([this] { Label2Click(); }); };
+  mail->onClick = [this] { errors_.run([this] { Label2Click(); }); };
   Label2 = mail;
 
   Button1 = new QPushButton(QStringLiteral("OK"), this);
@@ -114,6 +113,6 @@ void TAboutBox::FormCreate() {
 }
 
 // The desktop opens the link; a link it cannot open changes nothing here.
-void TAboutBox::Label4Click() { app.services.urls.open(Label4->text()); }
-void TAboutBox::Label2Click() { app.services.urls.open(Label2->text()); }
+void TAboutBox::Label4Click() { urls_.open(Label4->text()); }
+void TAboutBox::Label2Click() { urls_.open(Label2->text()); }
 void TAboutBox::Button1Click() { accept(); }

@@ -7,13 +7,14 @@
 class QFrame;
 class QLabel;
 class QPushButton;
-class QuorinApp;
+class ErrorReport;
+class UrlOpener;
 
 class TAboutBox : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TAboutBox(QuorinApp& app);
+  TAboutBox(ErrorReport& errors, UrlOpener& urls);
   ~TAboutBox() override;
 
   void FormCreate();
@@ -21,7 +22,6 @@ class TAboutBox : public QDialog {
   void Label2Click();  // the e-mail link
   void Button1Click();
 
-  QuorinApp& app;
   QFrame* Panel1;
   QLabel* ProgramIcon;
   QLabel* ProductName;
@@ -32,4 +32,8 @@ class TAboutBox : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  ErrorReport& errors_;
+  UrlOpener& urls_;
 };

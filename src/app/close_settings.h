@@ -8,9 +8,13 @@
 
 #include <functional>
 
-class QuorinApp;
+class ErrorReport;
+class SettingsRecord;
+class TForm2;
+class TForm5;
 
-void writeCloseSettings(QuorinApp& app, bool showFailures = true);
+void writeCloseSettings(TForm2& playlist, TForm5& options, SettingsRecord& record, ErrorReport& errors,
+                        bool showFailures = true);
 
 // Runs fn as the close runs its steps: a failure is shown, or logged.
-void runCloseStep(QuorinApp& app, bool showFailures, const std::function<void()>& fn);
+void runCloseStep(ErrorReport& errors, bool showFailures, const std::function<void()>& fn);

@@ -2,16 +2,15 @@
 // Creation step 5: the first command-line argument decides how the run starts.
 #include "app/app_log.h"
 #include "app/main_window.h"
-#include "app/quorin_app.h"
 #include "app/start_mode.h"
 #include "platform/errors.h"
 #include "playback/playback_controller.h"
 
 void TForm1::StartFromCommandLine() {
-  StartMode = start_mode::forArgument(app.firstArgument());
+  StartMode = start_mode::forArgument(firstArgument());
   if (StartMode != StartMode::Media) return;
   // The file opens and plays once the first window is on the screen.
-  app.afterFirstShow([this] { PlayArgument(app.firstArgument()); });
+  context.holdUntilFirstShow([this] { PlayArgument(firstArgument()); });
 }
 
 void TForm1::PlayArgument(const QString& file) {

@@ -2,7 +2,6 @@
 // Creation step 1: the ".qrl" association.
 #include "app/main_window.h"
 
-#include "app/quorin_app.h"
 #include "platform/desktop/association_store.h"
 #include "platform/desktop/dialogs.h"
 
@@ -19,10 +18,10 @@ bool sameIgnoringLatinCase(const QString& a, const QString& b) {
 }  // namespace
 
 void TForm1::CheckFileAssociation() {
-  AssociationStore* store = app.services.association;
+  AssociationStore* store = context.association;
   if (!store) return;
   const QString noClass = QStringLiteral("No such class");
-  const QString program = app.services.programPath;
+  const QString program = context.programPath;
   const QString fileClass = store->readFileClass(noClass);
   if (fileClass == noClass) {
     store->writeEntries(program);
@@ -33,7 +32,7 @@ void TForm1::CheckFileAssociation() {
   // An installed entry of this program, picked in a file manager, is ours too.
   if (store->runsProgram(command, program)) return;
   const MessageAnswer answer =
-      app.services.dialogs.message(this, QStringLiteral("Mirtel Quorin"),
+      context.dialogs.message(this, QStringLiteral("Mirtel Quorin"),
                                    QStringLiteral("Расширение 'qrl' не связано с программой Mirtel Quorin. Связать?"),
                                    MessageButtons::YesNo, MessageIcon::None);
   if (answer == MessageAnswer::Yes) store->writeEntries(program);

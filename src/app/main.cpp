@@ -71,10 +71,10 @@ int main(int argc, char** argv) {
       return 0;
     }
     // From here a termination signal or a logout keeps the work.
-    const SessionEndWatch sessionEnd(quorin);
+    const SessionEndWatch sessionEnd(quorin.sessionWork(), quorin.endRun);
     quorin.showMainWindow();
     // Media keys and desktop widgets, where there is a session bus.
-    const std::unique_ptr<MprisService> mpris = startMprisService(quorin);
+    const std::unique_ptr<MprisService> mpris = startMprisService(quorin.mprisTarget());
     result = QApplication::exec();
   }
   application.setErrorReport(nullptr);

@@ -14,24 +14,23 @@
 #include <QToolButton>
 
 #include "app/about_box.h"
-#include "app/pictures.h"
 #include "app/position_bar.h"
-#include "app/quorin_app.h"
 #include "app/volume_bar.h"
-#include "platform/mixer/audio_mixer.h"
-#include "platform/error_guard.h"
 #include "platform/desktop/line_edit_font.h"
+#include "platform/desktop/pictures.h"
+#include "platform/error_guard.h"
+#include "platform/mixer/audio_mixer.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
 
 using pictures::Picture;
 
-TForm1::TForm1(QuorinApp& quorinApp)
+TForm1::TForm1(const MainWindowContext& windowContext)
     : QWidget(nullptr),
-      app(quorinApp),
-      Playback(quorinApp.playback()),
-      Volume(quorinApp.volume()),
-      AudioMixer1(quorinApp.services.mixer) {
+      context(windowContext),
+      Playback(windowContext.playback),
+      Volume(windowContext.volume),
+      AudioMixer1(windowContext.mixer) {
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(QStringLiteral("Mirtel Quorin"));
   // Single fixed border: system menu and minimise box, no maximise box.
@@ -50,7 +49,7 @@ TForm1::TForm1(QuorinApp& quorinApp)
 TForm1::~TForm1() {
   // The medium closes with the playback controller, which goes right after this window.
   AudioMixer1.setControlChangeHandler(nullptr);
-  app.services.trayIcons.onAvailabilityChanged = nullptr;
+  context.trayIcons.onAvailabilityChanged = nullptr;
 }
 
 namespace {
@@ -135,7 +134,11 @@ void TForm1::buildControls() {
   setTabOrder(TrackBar2, ComboBox1);
   setTabOrder(ComboBox1, ComboBox2);
 
-  TrayIconFactory& trays = app.services.trayIcons;
+  buildTrayIcons();
+}
+
+void TForm1::buildTrayIcons() {
+  TrayIconFactory& trays = context.trayIcons;
   RxTrayIcon1 = trays.create(pictures::icon(Picture::TrayPlay));
   RxTrayIcon2 = trays.create(pictures::icon(Picture::TrayPause));
   RxTrayIcon3 = trays.create(pictures::icon(Picture::TrayStop));
@@ -151,7 +154,7 @@ void TForm1::buildControls() {
 }
 
 void TForm1::bindControls() {
-  ErrorReport& e = app.services.errors;
+  ErrorReport& e = context.errors;
   connect(SpeedButton8, &QToolButton::clicked, this, e.slot([this] { SpeedButton8Click(); }));
   connect(SpeedButton9, &QToolButton::clicked, this, e.slot([this] { SpeedButton9Click(); }));
   connect(SpeedButton10, &QToolButton::clicked, this, e.slot([this] { SpeedButton10Click(); }));
@@ -165,21 +168,21 @@ void TForm1::bindControls() {
   connect(N1, &QAction::triggered, this, e.slot([this] { N1Click(); }));
   connect(N2, &QAction::triggered, this, e.slot([this] { N2Click(); }));
 
-  RxTrayIcon1->onClick = [this] { app.services.errors.run([this] { RxTrayIcon1Click(); }); };
-  RxTrayIcon4->onClick = [this] { app.services.errors.run([this] { RxTrayIcon1Click(); }); };
-  RxTrayIcon2->onClick = [this] { app.services.errors.run([this] { RxTrayIcon2Click(); }); };
-  RxTrayIcon3->onClick = [this] { app.services.errors.run([this] { RxTrayIcon3Click(); }); };
-  RxTrayIcon1->onDoubleClick = [this] { app.services.errors.run([this] { RxTrayIcon1DblClick(); }); };
-  RxTrayIcon2->onDoubleClick = [this] { app.services.errors.run([this] { RxTrayIcon2DblClick(); }); };
-  RxTrayIcon3->onDoubleClick = [this] { app.services.errors.run([this] { RxTrayIcon3DblClick(); }); };
-  RxTrayIcon4->onDoubleClick = [this] { app.services.errors.run([this] { RxTrayIcon4DblClick(); }); };
-  app.services.trayIcons.onAvailabilityChanged = [this] {
-    app.services.errors.run([this] { TrayAvailabilityChanged(); });
+  RxTrayIcon1->onClick = [this] { context.errors.run([this] { RxTrayIcon1Click(); }); };
+  RxTrayIcon4->onClick = [this] { context.errors.run([this] { RxTrayIcon1Click(); }); };
+  RxTrayIcon2->onClick = [this] { context.errors.run([this] { RxTrayIcon2Click(); }); };
+  RxTrayIcon3->onClick = [this] { context.errors.run([this] { RxTrayIcon3Click(); }); };
+  RxTrayIcon1->onDoubleClick = [this] { context.errors.run([this] { RxTrayIcon1DblClick(); }); };
+  RxTrayIcon2->onDoubleClick = [this] { context.errors.run([this] { RxTrayIcon2DblClick(); }); };
+  RxTrayIcon3->onDoubleClick = [this] { context.errors.run([this] { RxTrayIcon3DblClick(); }); };
+  RxTrayIcon4->onDoubleClick = [this] { context.errors.run([this] { RxTrayIcon4DblClick(); }); };
+  context.trayIcons.onAvailabilityChanged = [this] {
+    context.errors.run([this] { TrayAvailabilityChanged(); });
   };
 }
 
 bool TForm1::FormCreate() {
-  ErrorReport& e = app.services.errors;
+  ErrorReport& e = context.errors;
   // A failure in one step is reported and never keeps the later steps from running.
   e.run([this] { CheckFileAssociation(); });
   bool firstInstance = true;
@@ -192,28 +195,28 @@ bool TForm1::FormCreate() {
 }
 
 void TForm1::SetAppDir() {
-  AppDir = QFileInfo(app.services.programPath).absolutePath();
+  AppDir = QFileInfo(context.programPath).absolutePath();
   if (!AppDir.endsWith(QLatin1Char('/'))) AppDir += QLatin1Char('/');
 }
 
 void TForm1::FormShow() {
-  if (!app.Form2) return;
+  if (!windows.playlist) return;
   if (StartMode == StartMode::Media) {
-    app.Form2->hide();
+    windows.playlist->hide();
     PlaylistShown = 0;
-    Label1->setText(app.firstArgument());
-  } else if (!app.startPending()) {  // else the start's last step shows it
-    app.Form2->show();
-    app.Form2->raise();
+    Label1->setText(firstArgument());
+  } else if (!context.startWorkWaits()) {  // else the start's last step shows it
+    windows.playlist->show();
+    windows.playlist->raise();
   }
 }
 
 void TForm1::SpeedButton2Click() {
   if (PlaylistShown == 0) {
-    app.Form2->show();
+    windows.playlist->show();
     PlaylistShown = 1;
   } else {
-    app.Form2->hide();
+    windows.playlist->hide();
     PlaylistShown = 0;
   }
 }
@@ -229,18 +232,18 @@ void TForm1::SetStayOnTopStyle(bool onTop) {
 
 void TForm1::SpeedButton11Click() {
   // A dialog the window manager minimised comes back too.
-  app.Form5->setWindowState(app.Form5->windowState() & ~Qt::WindowMinimized);
-  app.Form5->show();
-  app.Form5->raise();
-  app.Form5->activateWindow();
+  windows.options->setWindowState(windows.options->windowState() & ~Qt::WindowMinimized);
+  windows.options->show();
+  windows.options->raise();
+  windows.options->activateWindow();
 }
 
-void TForm1::SpeedButton3Click() { app.AboutBox->exec(); }
+void TForm1::SpeedButton3Click() { windows.about->exec(); }
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Only shows the program asks for; the window manager's re-mapping is no show.
-  if (!event->spontaneous() && !restyling_) app.services.errors.run([this] { FormShow(); });
+  if (!event->spontaneous() && !restyling_) context.errors.run([this] { FormShow(); });
 }
 
 bool TForm1::event(QEvent* event) {
@@ -254,19 +257,19 @@ bool TForm1::event(QEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   bool accepted = true;
-  app.services.errors.run([&] { accepted = FormClose(); });
+  context.errors.run([&] { accepted = FormClose(); });
   if (!accepted) {
     event->ignore();
     return;
   }
   event->accept();
-  if (app.endRun) app.endRun();
+  if (context.endRun) context.endRun();
 }
 
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
-  app.services.errors.run([this] {
+  context.errors.run([this] {
     if (!(windowState() & Qt::WindowMinimized)) RestoreTogether();
     else if (!MinimizeToTray()) MinimizeTogether();
   });

@@ -14,8 +14,10 @@
 //   app/keyboard_control.cpp    the volume bar's keys
 //   app/video_placement.cpp     placing a medium's video window
 
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/start_mode.h"
@@ -28,16 +30,46 @@ class QMenu;
 class QAction;
 class QSlider;
 class QToolButton;
-class QuorinApp;
 class AudioMixer;
 class PlaybackController;
 class VolumeControl;
+class Dialogs;
+class ErrorReport;
+class FilePresence;
+class SettingsRecord;
+class OutsideCommands;
+class InstanceChannel;
+class AssociationStore;
+class TForm2;
+class TForm5;
+class TAboutBox;
+
+// What the main window works with.
+struct MainWindowContext {
+  Dialogs& dialogs;
+  ErrorReport& errors;
+  FilePresence& files;  // whether a handed-over playlist is there
+  TrayIconFactory& trayIcons;
+  AudioMixer& mixer;
+  PlaybackController& playback;
+  VolumeControl& volume;
+  SettingsRecord& settings;         // written at the close
+  OutsideCommands& outside;         // hand-overs wait while it is held
+  InstanceChannel* instance;        // null: every start is a first instance
+  AssociationStore* association;    // null: no association check
+  QString programPath;              // full path of the program file
+  const QStringList& arguments;     // the command-line arguments, without the program
+  // Whether work of the start still waits for the first show, and a way to add to it.
+  std::function<bool()> startWorkWaits;
+  std::function<void(std::function<void()>)> holdUntilFirstShow;
+  const std::function<void()>& endRun;  // ends the event loop after a close (may be empty)
+};
 
 class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm1(QuorinApp& app);
+  explicit TForm1(const MainWindowContext& context);
   ~TForm1() override;
 
   // --- creation (app/main_window.cpp) ---
@@ -108,7 +140,14 @@ class TForm1 : public QWidget {
   void RxTrayIcon4DblClick();
   bool FormClose();  // false: the close is refused
 
-  QuorinApp& app;
+  const MainWindowContext context;
+  // The windows made after this one, each null until it is made.
+  struct LaterWindows {
+    TForm5* options = nullptr;
+    TForm2* playlist = nullptr;
+    TAboutBox* about = nullptr;
+  } windows;
+
   PlaybackController& Playback;  // owns the playback state
   VolumeControl& Volume;         // the mixer line and level the volume bar shows
   AudioMixer& AudioMixer1;    // the system mixer, device 0
@@ -150,7 +189,9 @@ class TForm1 : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  QString firstArgument() const { return context.arguments.isEmpty() ? QString() : context.arguments.first(); }
   void buildControls();
+  void buildTrayIcons();  // the four tray icons and their menu
   void bindControls();
   void bindPlaybackView();  // app/transport_commands.cpp
   void bindVolumeView();    // app/volume_control.cpp

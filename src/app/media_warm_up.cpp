@@ -7,7 +7,6 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
-#include "app/quorin_app.h"
 #include "playback/playback_controller.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
@@ -15,14 +14,15 @@
 namespace {
 class PlayLikelyWatch : public QObject {
  public:
-  PlayLikelyWatch(QuorinApp& app, std::function<void(const QString&)> prepare)
-      : QObject(app.Form1), app_(app), prepare_(std::move(prepare)) {
-    TForm1* f = app.Form1;
+  PlayLikelyWatch(TForm1& main, TForm2& playlist, const PlaybackController& playback,
+                  std::function<void(const QString&)> prepare)
+      : QObject(&main), playlist_(playlist), playback_(playback), prepare_(std::move(prepare)) {
+    TForm1* f = &main;
     for (QObject* control : std::initializer_list<QObject*>{
              f->SpeedButton8, f->SpeedButton9, f->SpeedButton10, f->SpeedButton4, f->SpeedButton6,
              f->SpeedButton7, f->SpeedButton5, f->TrackBar2})
       control->installEventFilter(this);
-    for (ListBox* list : {app.Form2->ListBox1, app.Form2->ListBox2}) {
+    for (ListBox* list : {playlist.ListBox1, playlist.ListBox2}) {
       list->installEventFilter(this);            // keys: Enter plays
       list->viewport()->installEventFilter(this);  // the pointer: a double click plays
     }
@@ -34,7 +34,7 @@ class PlayLikelyWatch : public QObject {
     const QEvent::Type type = event->type();
     const bool likely = type == QEvent::Enter || type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
                         type == QEvent::KeyPress;
-    if (likely && !fired_ && app_.Form2->entryCount() > 0) {
+    if (likely && !fired_ && playlist_.entryCount() > 0) {
       fired_ = true;
       // After this event's own handling.
       QTimer::singleShot(0, this, [this] {
@@ -48,19 +48,21 @@ class PlayLikelyWatch : public QObject {
  private:
   // The entry play takes up: the first selected, else the current one.
   QString likelyEntry() const {
-    ListBox* paths = app_.Form2->ListBox1;
+    ListBox* paths = playlist_.ListBox1;
     const std::vector<int> selected = paths->selectedRows();
-    int i = selected.empty() ? app_.playback().CurrentIndex() : selected.front();
+    int i = selected.empty() ? playback_.CurrentIndex() : selected.front();
     if (i < 0 || i >= paths->count()) i = 0;
     return paths->item(i);
   }
 
-  QuorinApp& app_;
+  TForm2& playlist_;
+  const PlaybackController& playback_;
   std::function<void(const QString&)> prepare_;
   bool fired_ = false;
 };
 }  // namespace
 
-void prepareMediaWhenPlayIsLikely(QuorinApp& app, std::function<void(const QString& file)> prepare) {
-  new PlayLikelyWatch(app, std::move(prepare));
+void prepareMediaWhenPlayIsLikely(TForm1& main, TForm2& playlist, const PlaybackController& playback,
+                                  std::function<void(const QString& file)> prepare) {
+  new PlayLikelyWatch(main, playlist, playback, std::move(prepare));
 }

@@ -10,8 +10,11 @@
 #include <QString>
 #include <functional>
 
-class QuorinApp;
+class PlaybackController;
+class TForm1;
+class TForm2;
 
-// Watches the windows of app and calls prepare once, at the first such
+// Watches the main and playlist windows and calls prepare once, at the first such
 // moment, with the entry play would take up.
-void prepareMediaWhenPlayIsLikely(QuorinApp& app, std::function<void(const QString& file)> prepare);
+void prepareMediaWhenPlayIsLikely(TForm1& main, TForm2& playlist, const PlaybackController& playback,
+                                  std::function<void(const QString& file)> prepare);

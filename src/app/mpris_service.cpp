@@ -12,7 +12,7 @@
 #include "app/main_window.h"
 #include "app/mixer_volume.h"
 #include "app/mpris_adaptors.h"
-#include "app/quorin_app.h"
+#include "app/outside_commands.h"
 #include "platform/error_guard.h"
 #include "platform/errors.h"
 #include "platform/files/file_names.h"
@@ -22,7 +22,7 @@
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
 
-MprisService::MprisService(QuorinApp& app, QDBusConnection bus) : app_(app), bus_(std::move(bus)) {
+MprisService::MprisService(const MprisTarget& target, QDBusConnection bus) : target_(target), bus_(std::move(bus)) {
   new MprisRootAdaptor(this);
   player_ = new MprisPlayerAdaptor(this);
   compareTimer_.setSingleShot(true);
@@ -45,7 +45,7 @@ MprisService::~MprisService() {
 }
 
 MprisState MprisService::state() const {
-  MprisState s = mpris::readState(app_);
+  MprisState s = mpris::readState(target_);
   addTags(s.track);
   return s;
 }
@@ -68,7 +68,7 @@ void MprisService::addTags(MprisTrack& track) const {
 }
 
 qlonglong MprisService::positionUs() const {
-  const PlaybackController& playback = app_.playback();
+  const PlaybackController& playback = target_.playback;
   if (playback.PlayState() != PlayState::EntryTakenUp || !playback.device().isOpen()) return 0;
   // A property read never reaches the error box.
   try {
@@ -80,13 +80,13 @@ qlonglong MprisService::positionUs() const {
 }
 
 void MprisService::request(Command command) {
-  app_.outside.post(this, [this, command] { run(command); });
+  target_.outside.post(this, [this, command] { run(command); });
 }
 
 void MprisService::run(Command command) {
-  PlaybackController& playback = app_.playback();
+  PlaybackController& playback = target_.playback;
   const MprisState now = state();
-  app_.services.errors.run([&] {
+  target_.errors.run([&] {
     switch (command) {
       case Command::Play:
         if (now.status == MprisStatus::Paused) playback.pause();
@@ -106,10 +106,10 @@ void MprisService::run(Command command) {
       case Command::Previous:
         if (now.canGoPrevious) playback.previous();
         break;
-      case Command::Raise: app_.Form1->BringForward(); break;  // as another start does
+      case Command::Raise: target_.mainWindow.BringForward(); break;  // as another start does
       case Command::Quit:
         // As the close box: the close question where the list is changed.
-        app_.Form1->close();
+        target_.mainWindow.close();
         break;
     }
   });
@@ -117,14 +117,14 @@ void MprisService::run(Command command) {
 }
 
 void MprisService::requestSeek(qlonglong offsetUs) {
-  app_.outside.post(
+  target_.outside.post(
       this,
       [this, offsetUs] {
-        if (!mpris::mediumInPlay(app_)) return;
-        MediaDevice& device = app_.playback().device();
+        if (!target_.playback.mediumInPlay()) return;
+        MediaDevice& device = target_.playback.device();
         bool pastEnd = false;
         int64_t target = 0;
-        const bool read = app_.services.errors.run([&] {
+        const bool read = target_.errors.run([&] {
           const int64_t length = device.length();
           target = std::max<int64_t>(0, device.position() + offsetUs / 1000);
           pastEnd = target > length;
@@ -139,24 +139,24 @@ void MprisService::requestSeek(qlonglong offsetUs) {
 }
 
 void MprisService::requestSetPosition(const QString& trackId, qlonglong positionUs) {
-  app_.outside.post(
+  target_.outside.post(
       this,
       [this, trackId, positionUs] {
-        if (!mpris::mediumInPlay(app_) || positionUs < 0) return;
+        if (!target_.playback.mediumInPlay() || positionUs < 0) return;
         // A position meant for another track, or beyond this one, is ignored.
         if (trackId != mpris::trackId(state().track)) return;
         int64_t length = -1;
-        if (!app_.services.errors.run([&] { length = app_.playback().device().length(); })) return;
+        if (!target_.errors.run([&] { length = target_.playback.device().length(); })) return;
         if (positionUs / 1000 > length) return;
         seekTo(positionUs / 1000);
       });
 }
 
 void MprisService::seekTo(int64_t targetMs) {
-  MediaDevice& device = app_.playback().device();
+  MediaDevice& device = target_.playback.device();
   const bool wasPaused = state().status == MprisStatus::Paused;
   qlonglong reached = -1;
-  app_.services.errors.run([&] {
+  target_.errors.run([&] {
     device.seek(targetMs);
     // The device is paused after a seek; only a paused medium stays so.
     if (!wasPaused) device.play();
@@ -169,21 +169,21 @@ void MprisService::seekTo(int64_t targetMs) {
 
 void MprisService::requestVolume(double volume) {
   if (std::isnan(volume)) return;
-  app_.outside.post(
+  target_.outside.post(
       this,
       [this, volume] {
-        VolumeControl& control = app_.volume();
+        VolumeControl& control = target_.volume;
         // As the bar, which is disabled then: no usable mixer line.
         if (!control.usable()) return;
-        app_.services.errors.run([&] { control.setLevel(VolumeControl::kTop - mpris::barOfVolume(volume)); });
+        target_.errors.run([&] { control.setLevel(VolumeControl::kTop - mpris::barOfVolume(volume)); });
         compareNow();
       });
 }
 
 void MprisService::requestLoopStatus(const QString& status) {
-  app_.outside.post(this, [this, status] {
-    PlaybackController& playback = app_.playback();
-    app_.services.errors.run([&] {
+  target_.outside.post(this, [this, status] {
+    PlaybackController& playback = target_.playback;
+    target_.errors.run([&] {
       if (status == QLatin1String("Playlist")) {
         playback.setSingleMode(false);
         playback.setLoopMode(true);
@@ -200,21 +200,21 @@ void MprisService::requestOpenUri(const QString& uri) {
   const QUrl url(uri);
   if (!url.isLocalFile()) return;
   const QString path = file_names::localFileOfUrl(url);
-  app_.outside.post(this, [this, path] {
-    app_.services.errors.run([&] { app_.Form1->OpenHandedOverFile(path); });
+  target_.outside.post(this, [this, path] {
+    target_.errors.run([&] { target_.mainWindow.OpenHandedOverFile(path); });
     compareNow();
   });
 }
 
 void MprisService::followPlayer() {
-  PlaybackController& playback = app_.playback();
-  TForm2& f2 = *app_.Form2;
+  PlaybackController& playback = target_.playback;
+  TForm2& f2 = target_.playlist;
   auto compare = [this] { scheduleCompare(); };
   connect(&playback, &PlaybackController::playStateChanged, this, compare);
   connect(&playback, &PlaybackController::currentIndexChanged, this, compare);
   connect(&playback, &PlaybackController::entryInPlayChanged, this, compare);
   connect(&playback, &PlaybackController::mediaStateChanged, this, compare);
-  connect(&app_.volume(), &VolumeControl::levelChanged, this, compare);
+  connect(&target_.volume, &VolumeControl::levelChanged, this, compare);
   connect(&playback, &PlaybackController::loopModeChanged, this, compare);
   connect(&playback, &PlaybackController::singleModeChanged, this, compare);
   connect(&playback, &PlaybackController::positionJumped, this, [this](qint64 positionMs) {
@@ -250,7 +250,7 @@ void MprisService::compareNow() {
   bus_.send(signal);
 }
 
-std::unique_ptr<MprisService> startMprisService(QuorinApp& app) {
+std::unique_ptr<MprisService> startMprisService(const MprisTarget& target) {
   // Without a bus address libdbus would try to launch a bus of its own; a
   // program started outside a desktop session simply goes without the service.
   const QString runtimeBus = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
@@ -259,7 +259,7 @@ std::unique_ptr<MprisService> startMprisService(QuorinApp& app) {
     return nullptr;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return nullptr;
-  auto service = std::make_unique<MprisService>(app, bus);
+  auto service = std::make_unique<MprisService>(target, bus);
   if (!service->isRegistered()) return nullptr;
   return service;
 }

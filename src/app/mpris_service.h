@@ -19,7 +19,6 @@
 #include "app/mpris_state.h"
 #include "platform/media/media_tags.h"
 
-class QuorinApp;
 class MprisPlayerAdaptor;
 
 class MprisService : public QObject {
@@ -29,7 +28,7 @@ class MprisService : public QObject {
   static QString serviceName() { return QStringLiteral("org.mpris.MediaPlayer2.quorin"); }
   static QString objectPath() { return QStringLiteral("/org/mpris/MediaPlayer2"); }
 
-  MprisService(QuorinApp& app, QDBusConnection bus);
+  MprisService(const MprisTarget& target, QDBusConnection bus);
   ~MprisService() override;
 
   // False when the name could not be taken on the bus.
@@ -38,7 +37,7 @@ class MprisService : public QObject {
   enum class Command { Play, Pause, PlayPause, Stop, Next, Previous, Raise, Quit };
   // D-Bus calls answer at once; the command runs from the event loop, so that
   // a question or an error box it shows never holds up the caller's reply
-  // (and not while a held move runs: app.outside).
+  // (and not while a held move runs: the target's outside commands).
   void request(Command command);
   void requestSeek(qlonglong offsetUs);
   void requestSetPosition(const QString& trackId, qlonglong positionUs);
@@ -61,7 +60,7 @@ class MprisService : public QObject {
   // artist, album, a length while none is known, the cover.
   void addTags(MprisTrack& track) const;
 
-  QuorinApp& app_;
+  const MprisTarget target_;
   QDBusConnection bus_;
   MprisPlayerAdaptor* player_ = nullptr;
   bool registered_ = false;
@@ -74,4 +73,4 @@ class MprisService : public QObject {
 };
 
 // The service on the session bus, or null when there is no session bus.
-std::unique_ptr<MprisService> startMprisService(QuorinApp& app);
+std::unique_ptr<MprisService> startMprisService(const MprisTarget& target);

@@ -10,7 +10,6 @@
 
 #include "app/app_log.h"
 #include "app/mixer_volume.h"
-#include "app/quorin_app.h"
 #include "platform/errors.h"
 #include "platform/media/media_device.h"
 #include "platform/desktop/xdg_association_store.h"
@@ -119,17 +118,15 @@ int barOfVolume(double volume) {
   return kBarTop - int(std::lround(level * kBarTop));
 }
 
-bool mediumInPlay(const QuorinApp& app) { return app.playback().mediumInPlay(); }
-
-MprisState readState(const QuorinApp& app) {
-  const PlaybackController& playback = app.playback();
+MprisState readState(const MprisTarget& target) {
+  const PlaybackController& playback = target.playback;
   const MediaDevice& device = playback.device();
-  const PlaylistModel& entries = *app.Form2->Playlist;
+  const PlaylistModel& entries = *target.playlist.Playlist;
   const int count = entries.count();
   const int current = playback.CurrentIndex();
   const bool taken = playback.PlayState() == PlayState::EntryTakenUp;
   const bool open = device.isOpen();
-  const SelectionBounds selected = selectionBounds(*app.Form2->Selection);
+  const SelectionBounds selected = selectionBounds(*target.playlist.Selection);
 
   MprisState s;
   // A run started with a media file plays that file, not a list entry, until
@@ -147,7 +144,7 @@ MprisState readState(const QuorinApp& app) {
   if (taken && open && s.track.kind != MprisTrack::Kind::None) s.track.lengthMs = lengthOf(device);
   s.status = taken && open ? statusOf(device.state()) : MprisStatus::Stopped;
 
-  s.volume = volumeOfBar(VolumeControl::kTop - app.volume().level());
+  s.volume = volumeOfBar(VolumeControl::kTop - target.volume.level());
   s.canPlay = count > 0;
   // Next moves on from the last selected entry, or from CurrentIndex without a selection.
   const int from = selected.last >= 0 ? selected.last : current;
@@ -155,7 +152,7 @@ MprisState readState(const QuorinApp& app) {
   s.canGoNext = count > 0 && from >= 0 && (from < count - 1 || (from == count - 1 && loop));
   s.canGoPrevious = current > 0 && current < count;
   s.canPause = s.status != MprisStatus::Stopped || s.canPlay;
-  s.canSeek = mediumInPlay(app);
+  s.canSeek = playback.mediumInPlay();
   s.loopStatus = loopStatus(loop, playback.singleMode());
   return s;
 }

@@ -10,7 +10,22 @@
 #include <QVariantMap>
 #include <cstdint>
 
-class QuorinApp;
+class ErrorReport;
+class OutsideCommands;
+class PlaybackController;
+class VolumeControl;
+class TForm1;
+class TForm2;
+
+// The player the media controls read and command.
+struct MprisTarget {
+  PlaybackController& playback;
+  VolumeControl& volume;
+  TForm2& playlist;       // the entries and their selection
+  TForm1& mainWindow;     // raise, quit, open a handed-over file
+  OutsideCommands& outside;  // commands wait while it is held
+  ErrorReport& errors;
+};
 
 // The medium the controls describe.
 struct MprisTrack {
@@ -59,11 +74,7 @@ QString loopStatus(bool loopMode, bool singleMode);
 double volumeOfBar(int position);
 int barOfVolume(double volume);
 
-// True while the player has a medium taken up and open: the condition of the
-// step commands, under which the position may be read and moved.
-bool mediumInPlay(const QuorinApp& app);
-
-MprisState readState(const QuorinApp& app);
+MprisState readState(const MprisTarget& target);
 
 // The Player properties that differ, by their D-Bus names.
 QVariantMap changedProperties(const MprisState& before, const MprisState& after);

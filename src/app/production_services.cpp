@@ -8,7 +8,7 @@
 #include "platform/mixer/audio_mixer_factory.h"
 #include "platform/error_guard.h"
 #include "platform/files/file_presence.h"
-#include "app/pictures.h"
+#include "platform/desktop/pictures.h"
 #include "platform/instance/instance_channel.h"
 #include "platform/instance/local_instance_channel.h"
 #include "platform/desktop/xdg_association_store.h"

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/media_warm_up.h"
 #include "app/mixer_volume.h"
+#include "app/mpris_state.h"
 #include "app/session_end.h"
 #include "app/window_accessible.h"
 #include "platform/error_guard.h"
@@ -84,9 +85,12 @@ bool QuorinApp::createWindows() {
   // applied: the first question of the start (the association) is asked
   // before the settings are read.
   qt_translations::follow(language::Russian);
-  form1_ = std::make_unique<TForm1>(*this);
+  form1_ = std::make_unique<TForm1>(MainWindowContext{
+      services.dialogs, services.errors, services.files, services.trayIcons, services.mixer, *playback_, *volume_,
+      settings, outside, services.instance, services.association, services.programPath, arguments,
+      [this] { return startPending(); }, [this](std::function<void()> work) { afterFirstShow(std::move(work)); },
+      endRun});
   Form1 = form1_.get();
-  creationOrder << QStringLiteral("TForm1");
   if (!Form1->FormCreate()) return false;
   // A media file named on the command line plays at once: its device gets
   // ready (for a file libmpv plays, its libraries load) while the other
@@ -94,38 +98,51 @@ bool QuorinApp::createWindows() {
   // that hands its file over loads nothing).
   if (services.prepareMedia && Form1->StartMode == StartMode::Media) services.prepareMedia(firstArgument());
 
-  form5_ = std::make_unique<TForm5>(*this);
+  form5_ = std::make_unique<TForm5>(
+      OptionsDialogContext{services.dialogs, services.errors, settings, services.settingsFiles, services.settingsFolder},
+      *Form1);
   Form5 = form5_.get();
-  creationOrder << QStringLiteral("TForm5");
+  Form1->windows.options = Form5;
 
-  form3_ = std::make_unique<TForm3>(*this);
+  form3_ = std::make_unique<TForm3>(EntryDialogContext{services.dialogs, services.errors, settings});
   Form3 = form3_.get();
-  creationOrder << QStringLiteral("TForm3");
 
-  form2_ = std::make_unique<TForm2>(*this);
+  form2_ = std::make_unique<TForm2>(PlaylistWindowContext{services.dialogs, services.errors, services.sleeper,
+                                                           services.files, settings, outside, *playback_, *Form3});
   Form2 = form2_.get();
-  creationOrder << QStringLiteral("TForm2");
+  Form1->windows.playlist = Form2;
+  Form5->setPlaylistWindow(Form2);
+  Form3->setPlaylistWindow(Form2);
   playback_->setPlaylist(Form2);
   QObject::connect(Form2, &TForm2::closedByUser, Form1, [this] { Form1->PlaylistShown = 0; });
-  Form2->FormCreate();
+  Form2->FormCreate(PlaylistStart{
+      Form1->StartMode, firstArgument(), [this](const QFont& font) { Form5->runStartFont = font; },
+      [this] { Form5->keepStoredRecord = true; }, [this] { return Form5->ReadSettingsFile(); },
+      [this] { Form5->ApplySettings(); }, [this](std::function<void()> work) { afterFirstShow(std::move(work)); }});
   markEntryInPlay(*Form2, *playback_);
 
-  aboutBox_ = std::make_unique<TAboutBox>(*this);
+  aboutBox_ = std::make_unique<TAboutBox>(services.errors, services.urls);
   AboutBox = aboutBox_.get();
-  creationOrder << QStringLiteral("TAboutBox");
+  Form1->windows.about = AboutBox;
   AboutBox->FormCreate();
 
   if (services.prepareMedia && Form1->StartMode != StartMode::Media)
-    prepareMediaWhenPlayIsLikely(*this, services.prepareMedia);
-  nameUnlabelledControls(*this);
+    prepareMediaWhenPlayIsLikely(*Form1, *Form2, *playback_, services.prepareMedia);
+  nameUnlabelledControls(*Form1, *Form2, *Form3, *Form5);
   // The buttons' hints are their only labels: shown over any window, active or not.
   for (QWidget* window : std::initializer_list<QWidget*>{Form1, Form5, Form3, Form2, AboutBox})
     window->setAttribute(Qt::WA_AlwaysShowToolTips);
   // A list kept at the last session's end is offered once the start list is in.
   if (recovery_copy::exists(services.recoveryFolder))
-    afterFirstShow([this] { session_end::offerRecoveryCopy(*this); });
+    afterFirstShow([this] { session_end::offerRecoveryCopy(sessionWork()); });
   return true;
 }
+
+session_end::Work QuorinApp::sessionWork() {
+  return {*Form2, *Form5, settings, services.dialogs, services.errors, services.recoveryFolder};
+}
+
+MprisTarget QuorinApp::mprisTarget() { return {*playback_, *volume_, *Form2, *Form1, outside, services.errors}; }
 
 void QuorinApp::afterFirstShow(std::function<void()> work) { startWork_.push_back(std::move(work)); }
 

@@ -18,6 +18,10 @@ class TForm2;
 class TAboutBox;
 class PlaybackController;
 class VolumeControl;
+struct MprisTarget;
+namespace session_end {
+struct Work;
+}
 
 // The name under which instances hand files over to each other.
 inline constexpr const char* FileNameToOpenMsg = "WM_SendQUORINFileNameToOpen";
@@ -68,8 +72,10 @@ class QuorinApp {
   // program start; tests leave it empty).
   std::function<void()> endRun;
 
-  // Names of the windows in the order they were created (for tests).
-  QStringList creationOrder;
+  // What the session's end keeps (once the windows are made).
+  session_end::Work sessionWork();
+  // The player the desktop's media controls read and command (likewise).
+  MprisTarget mprisTarget();
 
  private:
   std::unique_ptr<PlaybackController> playback_;

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "app/close_settings.h"
-#include "app/quorin_app.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/error_guard.h"
 #include "playlist/playlist_file.h"
@@ -17,31 +16,32 @@
 #include "playlist/playlist_window.h"
 #include "playlist/recovery_copy.h"
 #include "settings/options_dialog.h"
+#include "settings/settings_record.h"
 
 namespace session_end {
 
-void keepWork(QuorinApp& app) {
-  TForm2* playlist = app.Form2;
-  const QString folder = app.services.recoveryFolder;
+void keepWork(const Work& work) {
+  TForm2* playlist = &work.playlist;
+  const QString folder = work.recoveryFolder;
   if (playlist->PlaylistChanged == PlaylistChanged::Yes && !folder.isEmpty()) {
-    runCloseStep(app, false, [&] {
+    runCloseStep(work.errors, false, [&] {
       const QByteArray bytes = playlist_file::write(playlist->Playlist->texts(PlaylistModel::PathColumn),
                                                     playlist->Playlist->texts(PlaylistModel::DescriptionColumn));
       recovery_copy::write(folder, bytes, playlist->PlaylistFileName);
     });
   }
-  writeCloseSettings(app, false);
+  writeCloseSettings(work.playlist, work.options, work.settings, work.errors, false);
 }
 
-bool commitData(QuorinApp& app, bool interactionAllowed) {
-  TForm2* playlist = app.Form2;
+bool commitData(const Work& work, bool interactionAllowed) {
+  TForm2* playlist = &work.playlist;
   if (!interactionAllowed || playlist->PlaylistChanged == PlaylistChanged::No) {
-    keepWork(app);
+    keepWork(work);
     return true;
   }
   MessageAnswer answer = MessageAnswer::Cancel;
-  app.services.errors.run([&] { answer = playlist->AskSaveChangedList(); });
-  writeCloseSettings(app);
+  work.errors.run([&] { answer = playlist->AskSaveChangedList(); });
+  writeCloseSettings(work.playlist, work.options, work.settings, work.errors);
   return answer != MessageAnswer::Cancel;
 }
 
@@ -55,15 +55,15 @@ QString recoveryQuestion(int language) {
       "Открыть копию, сохранённую тогда?");
 }
 
-void offerRecoveryCopy(QuorinApp& app) {
-  const QString folder = app.services.recoveryFolder;
+void offerRecoveryCopy(const Work& work) {
+  const QString folder = work.recoveryFolder;
   if (!recovery_copy::exists(folder)) return;
   std::optional<recovery_copy::Kept> kept = recovery_copy::read(folder);
-  TForm2* playlist = app.Form2;
+  TForm2* playlist = &work.playlist;
   const MessageAnswer answer =
-      kept ? app.services.dialogs.message(playlist, QStringLiteral("Mirtel Quorin"),
-                                          recoveryQuestion(app.Form5->languageChoice()), MessageButtons::YesNo,
-                                          MessageIcon::Question)
+      kept ? work.dialogs.message(playlist, QStringLiteral("Mirtel Quorin"),
+                                  recoveryQuestion(work.options.languageChoice()), MessageButtons::YesNo,
+                                  MessageIcon::Question)
            : MessageAnswer::No;
   recovery_copy::remove(folder);
   if (answer != MessageAnswer::Yes) return;
@@ -88,7 +88,8 @@ void onTerminationSignal(int signal) {
 constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
 }  // namespace
 
-SessionEndWatch::SessionEndWatch(QuorinApp& app) : app_(app) {
+SessionEndWatch::SessionEndWatch(session_end::Work work, std::function<void()> endRun)
+    : work_(std::move(work)), endRun_(std::move(endRun)) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
     notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SessionEndWatch::signalArrived);
@@ -118,15 +119,15 @@ void SessionEndWatch::signalArrived() {
   [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
   if (ending_) return;
   ending_ = true;
-  session_end::keepWork(app_);
-  if (app_.endRun) app_.endRun();
+  session_end::keepWork(work_);
+  if (endRun_) endRun_();
 }
 
 void SessionEndWatch::commitDataRequested(QSessionManager& manager) {
   // Asking for interaction is what grants it: asked once.
   const bool interaction = manager.allowsInteraction();
   bool goOn = true;
-  app_.services.errors.run([&] { goOn = session_end::commitData(app_, interaction); });
+  work_.errors.run([&] { goOn = session_end::commitData(work_, interaction); });
   if (interaction) manager.release();
   if (!goOn) manager.cancel();
 }

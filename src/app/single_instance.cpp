@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QLabel>
 
-#include "app/quorin_app.h"
+#include "app/outside_commands.h"
 #include "app/start_mode.h"
 #include "playback/playback_controller.h"
 #include "platform/desktop/dialogs.h"
@@ -39,14 +39,14 @@ void TForm1::BringForward() {
 }
 
 bool TForm1::CheckSingleInstance() {
-  InstanceChannel* channel = app.services.instance;
+  InstanceChannel* channel = context.instance;
   if (!channel) return true;
   if (channel->claimFirstInstance()) {
-    ErrorReport& errors = app.services.errors;
+    ErrorReport& errors = context.errors;
     channel->serve(HandOverHandlers{
         // Hand-overs wait until every window exists and the start is done, and
         // while a held move runs (its event processing would read a new list in under it).
-        [this] { return app.AboutBox != nullptr && !app.startPending() && !app.outside.held(); },
+        [this] { return windows.about != nullptr && !context.startWorkWaits() && !context.outside.held(); },
         [this, &errors] { errors.run([this] { BringForward(); }); },
         [this, &errors](const QString& name) { errors.run([this, &name] { OpenHandedOverFile(name); }); },
     });
@@ -55,17 +55,17 @@ bool TForm1::CheckSingleInstance() {
   QStringList arguments;
   // What a first start would ignore is not handed over either; the others
   // keep their kind when made absolute (the end stays, the length grows).
-  for (const QString& argument : app.arguments)
+  for (const QString& argument : context.arguments)
     if (start_mode::forArgument(argument) != ::StartMode::Normal) arguments << absoluteArgument(argument);
   if (!channel->handOver(arguments))
-    app.services.dialogs.message(nullptr, QStringLiteral("Mirtel Quorin"),
+    context.dialogs.message(nullptr, QStringLiteral("Mirtel Quorin"),
                                  QStringLiteral("The running Mirtel Quorin does not answer."), MessageButtons::Ok,
                                  MessageIcon::Warning);
   return false;
 }
 
 void TForm1::OpenHandedOverFile(const QString& name) {
-  TForm2* playlist = app.Form2;
+  TForm2* playlist = windows.playlist;
   if (!playlist) return;
   const ::StartMode kind = start_mode::forArgument(name);
   if (kind == ::StartMode::Media) {
@@ -76,7 +76,7 @@ void TForm1::OpenHandedOverFile(const QString& name) {
     PlayArgument(name);
     return;
   }
-  if (kind != ::StartMode::Playlist || !app.services.files.isPresent(name)) return;
+  if (kind != ::StartMode::Playlist || !context.files.isPresent(name)) return;
   // Unsaved changes are not thrown away unasked; Cancel keeps them and skips the file.
   if (playlist->PlaylistChanged == PlaylistChanged::Yes && playlist->AskSaveChangedList() == MessageAnswer::Cancel) return;
   playlist->ReadPlaylistFile(name);

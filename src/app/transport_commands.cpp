@@ -6,7 +6,6 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
-#include "app/quorin_app.h"
 #include "platform/error_guard.h"
 #include "playback/playback_controller.h"
 
@@ -40,7 +39,7 @@ void TForm1::bindPlaybackView() {
   connect(&p, &PlaybackController::loopModeChanged, SpeedButton1, &QToolButton::setChecked);
   connect(&p, &PlaybackController::singleModeChanged, SpeedButton12, &QToolButton::setChecked);
 
-  ErrorReport& e = app.services.errors;
+  ErrorReport& e = context.errors;
   connect(p.Timer1(), &QTimer::timeout, this, e.slot([this] { Timer1Timer(); }));
 }
 

@@ -3,17 +3,16 @@
 // without it the main and playlist windows are minimised and come back together.
 #include "app/main_window.h"
 
-#include "app/quorin_app.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
 
 bool TForm1::MinimizeToTray() {
   // The option is read as the box stands now, saved or not. Without a
   // notification area the icons could not bring the player back.
-  if (!app.Form5 || !app.Form5->minimizeToTray() || !app.services.trayIcons.isTrayAvailable()) return false;
+  if (!windows.options || !windows.options->minimizeToTray() || !context.trayIcons.isTrayAvailable()) return false;
   for (TrayIcon* icon : {RxTrayIcon1.get(), RxTrayIcon2.get(), RxTrayIcon3.get(), RxTrayIcon4.get()})
     icon->setActive(true);
-  if (app.Form2) app.Form2->hide();
+  if (windows.playlist) windows.playlist->hide();
   hide();
   return true;
 }
@@ -23,23 +22,23 @@ bool TForm1::InTrayMode() const { return RxTrayIcon1->isActive(); }
 void TForm1::RestoreFromTray() {
   for (TrayIcon* icon : {RxTrayIcon1.get(), RxTrayIcon2.get(), RxTrayIcon3.get(), RxTrayIcon4.get()})
     icon->setActive(false);
-  if (app.Form2) app.Form2->hide();
+  if (windows.playlist) windows.playlist->hide();
   // The window was hidden while minimised: without clearing that it would
   // come back as an icon.
   setWindowState(windowState() & ~Qt::WindowMinimized);
   show();  // runs FormShow
   raise();
   activateWindow();
-  if (PlaylistShown == 0 && app.Form2) app.Form2->hide();
+  if (PlaylistShown == 0 && windows.playlist) windows.playlist->hide();
 }
 
 void TForm1::TrayAvailabilityChanged() {
   // With the panel gone the icons lead nowhere: the player comes back.
-  if (InTrayMode() && !app.services.trayIcons.isTrayAvailable()) RestoreFromTray();
+  if (InTrayMode() && !context.trayIcons.isTrayAvailable()) RestoreFromTray();
 }
 
 void TForm1::MinimizeTogether() {
-  TForm2* playlist = app.Form2;
+  TForm2* playlist = windows.playlist;
   if (!playlist || !playlist->isVisible() || (playlist->windowState() & Qt::WindowMinimized)) return;
   playlistMinimizedWithMain_ = true;
   playlist->setWindowState(playlist->windowState() | Qt::WindowMinimized);
@@ -48,7 +47,7 @@ void TForm1::MinimizeTogether() {
 void TForm1::RestoreTogether() {
   if (!playlistMinimizedWithMain_) return;
   playlistMinimizedWithMain_ = false;
-  TForm2* playlist = app.Form2;
+  TForm2* playlist = windows.playlist;
   if (!playlist || !playlist->isVisible()) return;  // hidden meanwhile: stays hidden
   playlist->setWindowState(playlist->windowState() & ~Qt::WindowMinimized);
   playlist->show();

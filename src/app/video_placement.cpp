@@ -8,7 +8,6 @@
 #include <QWindow>
 
 #include "app/main_window.h"
-#include "app/quorin_app.h"
 #include "playback/video_placement_rule.h"
 #include "settings/options_dialog.h"
 
@@ -71,10 +70,10 @@ void TForm1::PlaceVideoWindow(const QString& path) {
   if (path.toUcs4().size() > kLongestTitle) return;
   QWidget* window = topLevelWindowTitled(path);
   if (!window) window = topLevelWindowTitled(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
-  if (!window || !app.Form5) return;
+  if (!window || !windows.options) return;
 
   // The dialog's controls as they stand now, saved or not.
-  const TForm5& options = *app.Form5;
+  const TForm5& options = *windows.options;
   video_placement::Choices choices;
   choices.size = options.screenSizeChoice();
   choices.position = options.screenPositionChoice();

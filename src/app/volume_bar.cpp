@@ -4,13 +4,12 @@
 #include <QKeyEvent>
 
 #include "app/main_window.h"
-#include "app/quorin_app.h"
 #include "platform/error_guard.h"
 
 VolumeBar::VolumeBar(TForm1* form) : QSlider(Qt::Vertical, form), form_(form) {}
 
 void VolumeBar::keyPressEvent(QKeyEvent* event) {
-  form_->app.services.errors.run([&] { form_->TrackBar2KeyDown(event->key(), event->modifiers()); });
+  form_->context.errors.run([&] { form_->TrackBar2KeyDown(event->key(), event->modifiers()); });
   // The key is never consumed by the handler: the bar steps as well. The
   // steps are given here rather than left to QSlider, whose arrow keys depend
   // on the orientation and inversion in ways a track bar's do not.

@@ -9,7 +9,6 @@
 
 #include "app/main_window.h"
 #include "app/mixer_volume.h"
-#include "app/quorin_app.h"
 #include "platform/mixer/audio_mixer.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/error_guard.h"
@@ -21,19 +20,19 @@ void TForm1::SetUpMixer() {
 
   if (!Volume.bindMixer()) {
     // The lists stay unbound: nothing done to the controls reaches the mixer.
-    app.services.dialogs.message(this, QStringLiteral("Error"), QStringLiteral("No mixer present in the system !"),
+    context.dialogs.message(this, QStringLiteral("Error"), QStringLiteral("No mixer present in the system !"),
                                  MessageButtons::Ok, MessageIcon::Error);
     return;
   }
 
-  ErrorReport& e = app.services.errors;
+  ErrorReport& e = context.errors;
   // activated, not currentIndexChanged: only a choice made in the list runs a
   // handler; the lists' other moves are only noted.
   connect(ComboBox1, &QComboBox::activated, this, e.slot([this] { ComboBox1Change(); }));
   connect(ComboBox2, &QComboBox::activated, this, e.slot([this] { ComboBox2Change(); }));
   connect(ComboBox1, &QComboBox::currentIndexChanged, &Volume, &VolumeControl::noteDestination);
   connect(ComboBox2, &QComboBox::currentIndexChanged, &Volume, &VolumeControl::noteLine);
-  AudioMixer1.setControlChangeHandler([this] { app.services.errors.run([this] { AudioMixer1ControlChange(); }); });
+  AudioMixer1.setControlChangeHandler([this] { context.errors.run([this] { AudioMixer1ControlChange(); }); });
   mixerBound = true;
   Volume.listDestinations();
 }
@@ -54,7 +53,7 @@ void TForm1::bindVolumeView() {
   connect(&v, &VolumeControl::usableChanged, TrackBar2, &QSlider::setEnabled);
   // A disabled bar keeps its position.
   connect(&v, &VolumeControl::levelChanged, TrackBar2, [this](int level) { TrackBar2->setValue(TrackBar2->maximum() - level); });
-  connect(TrackBar2, &QSlider::valueChanged, this, app.services.errors.slot([this] { TrackBar2Change(); }));
+  connect(TrackBar2, &QSlider::valueChanged, this, context.errors.slot([this] { TrackBar2Change(); }));
 }
 
 void TForm1::ComboBox1Change() { Volume.chooseDestination(ComboBox1->currentIndex()); }

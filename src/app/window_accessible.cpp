@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include "app/main_window.h"
-#include "app/quorin_app.h"
 #include "playlist/entry_dialog.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
@@ -36,12 +35,11 @@ void installWindowAccessible() {
   (void)installed;
 }
 
-void nameUnlabelledControls(QuorinApp& app) {
-  app.Form2->ListBox1->setAccessibleName(QStringLiteral("Полный путь к файлу"));
-  app.Form2->ListBox2->setAccessibleName(QStringLiteral("Комментарии, описание"));
-  app.Form1->TrackBar1->setAccessibleName(QStringLiteral("Позиция"));
-  app.Form3->SpeedButton1->setAccessibleName(app.Form3->SpeedButton1->toolTip());
-  TForm5& options = *app.Form5;
+void nameUnlabelledControls(TForm1& main, TForm2& playlist, TForm3& entryDialog, TForm5& options) {
+  playlist.ListBox1->setAccessibleName(QStringLiteral("Полный путь к файлу"));
+  playlist.ListBox2->setAccessibleName(QStringLiteral("Комментарии, описание"));
+  main.TrackBar1->setAccessibleName(QStringLiteral("Позиция"));
+  entryDialog.SpeedButton1->setAccessibleName(entryDialog.SpeedButton1->toolTip());
   const QString playlists = options.Label5->text().trimmed();
   const QString media = options.Label6->text().trimmed();
   for (QWidget* control : std::initializer_list<QWidget*>{options.DirectoryEdit1, options.DirectoryEdit1Button})

@@ -6,9 +6,12 @@
 
 void installWindowAccessible();
 
-class QuorinApp;
+class TForm1;
+class TForm2;
+class TForm3;
+class TForm5;
 
 // Names for the controls a screen reader would meet unnamed: the two lists
 // (by the entry dialog's labels for a path and a description), the position
 // bar, and the "..." buttons (by their hint or the label above them).
-void nameUnlabelledControls(QuorinApp& app);
+void nameUnlabelledControls(TForm1& main, TForm2& playlist, TForm3& entryDialog, TForm5& options);

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "app/quorin_app.h"
 #include "playback/playback_controller.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/errors.h"
@@ -15,6 +14,7 @@
 #include "playlist/playlist_load.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
+#include "settings/settings_record.h"
 
 namespace {
 const QString kMessageTitle = QStringLiteral("Mirtel Quorin");
@@ -28,7 +28,7 @@ QString withPlaylistExtension(const QString& name) {
 }
 
 MessageAnswer confirm(TForm2& form, const QString& text, MessageButtons buttons) {
-  return form.app.services.dialogs.message(&form, kMessageTitle, text, buttons, MessageIcon::Question);
+  return form.context.dialogs.message(&form, kMessageTitle, text, buttons, MessageIcon::Question);
 }
 
 // Shows the save dialog and writes the list under the chosen name. False when
@@ -41,7 +41,7 @@ bool saveUnderNewName(TForm2& form, bool setTitle) {
   request.confirmOverwrite = true;
   // Typing "rock" must meet the replace question for rock.qrl, not skip it.
   request.defaultSuffix = QStringLiteral("qrl");
-  const FileDialogResult result = form.app.services.dialogs.saveFile(&form, request);
+  const FileDialogResult result = form.context.dialogs.saveFile(&form, request);
   if (!result.accepted || result.files.isEmpty() || result.files.first().isEmpty()) return false;
   const QString chosen = result.files.first();
   const QString written = withPlaylistExtension(chosen);
@@ -61,7 +61,7 @@ bool saveUnderNewName(TForm2& form, bool setTitle) {
 }
 
 void showListAbsent(TForm2& form) {
-  form.app.services.dialogs.message(&form, kMessageTitle, QStringLiteral("Play-list is absent!"),
+  form.context.dialogs.message(&form, kMessageTitle, QStringLiteral("Play-list is absent!"),
                                     MessageButtons::Ok, MessageIcon::None);
 }
 }  // namespace
@@ -136,7 +136,7 @@ void TForm2::SpeedButton1Click() {
     AskSaveBeforeLoad();
     return;
   }
-  OpenDialogFolder = app.settings.playlistFolder();
+  OpenDialogFolder = context.settings.playlistFolder();
   const QString path = showPlaylistOpenDialog(*this);
   if (path.isEmpty()) return;
   ReadPlaylistFile(path);
@@ -170,7 +170,7 @@ void TForm2::SpeedButton9Click() {
   if (PlaylistChanged == PlaylistChanged::Yes && AskSaveChangedList() == MessageAnswer::Cancel) return;
   Playlist->clear();
   ListBox3.clear();
-  app.playback().clearTitle();
+  context.playback.clearTitle();
   PlaylistFileName.clear();
   setWindowTitle(QStringLiteral("Quorin - PlayList"));
   PlaylistChanged = PlaylistChanged::No;

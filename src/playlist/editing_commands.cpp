@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#include "app/quorin_app.h"
+#include "app/outside_commands.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/sleeper.h"
@@ -21,7 +21,7 @@ namespace {
 const QString kMessageTitle = QStringLiteral("Mirtel Quorin");
 
 void inform(TForm2& form, const QString& text) {
-  form.app.services.dialogs.message(&form, kMessageTitle, text, MessageButtons::Ok, MessageIcon::Information);
+  form.context.dialogs.message(&form, kMessageTitle, text, MessageButtons::Ok, MessageIcon::Information);
 }
 
 // The lists share one selection.
@@ -100,12 +100,12 @@ void runMove(TForm2& form, int& held, bool up, bool whileHeld) {
   form.VisibleRows = visibleRows(*form.ListBox1);
   // The loop's event processing must not let a hand-over or a remote command
   // replace or step the list under the move: they wait until it ends.
-  const OutsideCommands::Hold outsideWaits(form.app.outside);
+  const OutsideCommands::Hold outsideWaits(form.context.outside);
   while (held == 1) {
     if (!moveStep(form, up) || !whileHeld) return;
     // Pending events run here: the button's release, timer ticks, keys.
     QCoreApplication::processEvents();
-    form.app.services.sleeper.sleepMs(50);
+    form.context.sleeper.sleepMs(50);
   }
 }
 
@@ -159,7 +159,7 @@ int findAfter(const EntryStore& store, EntryField field, int from, const QString
 }  // namespace
 
 void TForm2::SpeedButton5Click() {
-  if (app.services.dialogs.message(this, kMessageTitle, QStringLiteral("Действительно удалить?"),
+  if (context.dialogs.message(this, kMessageTitle, QStringLiteral("Действительно удалить?"),
                                    MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes)
     return;
   PlaylistChanged = PlaylistChanged::Yes;
@@ -193,7 +193,7 @@ void TForm2::SpeedButton8Click() {
   if (!FindDialog1) {
     FindDialog1 = new FindDialog(this);
     FindDialog1->setWindowFlag(Qt::Tool);
-    connect(FindDialog1, &FindDialog::findNext, this, app.services.errors.slot([this] { FindDialog1Find(); }));
+    connect(FindDialog1, &FindDialog::findNext, this, context.errors.slot([this] { FindDialog1Find(); }));
   }
   FindDialog1->show();
   FindDialog1->raise();
@@ -229,7 +229,7 @@ void TForm2::FindDialog1Find() {
 }
 
 void TForm2::SpeedButton6Click() {
-  const std::optional<QFont> font = app.services.dialogs.chooseFont(this, FontDialogFont);
+  const std::optional<QFont> font = context.dialogs.chooseFont(this, FontDialogFont);
   if (!font) return;
   FontDialogFont = *font;
   ListBox1->setFont(*font);

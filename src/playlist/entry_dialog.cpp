@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/quorin_app.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/desktop/line_edit_font.h"
@@ -15,8 +14,9 @@
 #include "playlist/playlist_file.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
+#include "settings/settings_record.h"
 
-TForm3::TForm3(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
+TForm3::TForm3(const EntryDialogContext& context) : QDialog(nullptr), context_(context) {
   setObjectName(QStringLiteral("TForm3"));
   setModal(false);
   setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -55,7 +55,7 @@ TForm3::TForm3(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
   // Enter never runs OK twice.
   Button1->setAutoDefault(false);
   Button2->setAutoDefault(false);
-  ErrorReport& e = app.services.errors;
+  ErrorReport& e = context_.errors;
   connect(Edit1, &QLineEdit::returnPressed, this, e.slot([this] { Button1Click(); }));
   connect(Edit2, &QLineEdit::returnPressed, this, e.slot([this] { Button1Click(); }));
   connect(Button1, &QPushButton::clicked, this, e.slot([this] { Button1Click(); }));
@@ -92,7 +92,7 @@ QString withoutTrailingBreaks(const QString& text, bool blanksToo) {
 
 void TForm3::finish() {
   EntryDialogMode = 0;
-  if (app.Form2) app.Form2->setEnabled(true);
+  if (playlist_) playlist_->setEnabled(true);
   hide();
 }
 
@@ -105,7 +105,7 @@ void TForm3::Button1Click() {
     refuseLineBreaks();  // the dialog stays open for the text to be mended
     return;
   }
-  TForm2* form = app.Form2;
+  TForm2* form = playlist_;
   form->setEnabled(true);
   form->PlaylistChanged = PlaylistChanged::Yes;
   ListBox* paths = form->ListBox1;
@@ -144,9 +144,9 @@ void TForm3::Button2Click() {
 
 void TForm3::SpeedButton1Click() {
   FileDialogRequest request;
-  request.folder = app.settings.mediaFolder();
+  request.folder = context_.settings.mediaFolder();
   request.multiple = true;
-  const FileDialogResult result = app.services.dialogs.openFile(this, request);
+  const FileDialogResult result = context_.dialogs.openFile(this, request);
   if (!result.accepted || result.files.isEmpty()) return;
   if (result.files.size() == 1) {
     Edit1->setText(result.files.first());
@@ -159,7 +159,7 @@ void TForm3::SpeedButton1Click() {
     }
   }
   // Several files go straight to the end of the list, whatever the mode.
-  TForm2* form = app.Form2;
+  TForm2* form = playlist_;
   form->Playlist->appendEntries(result.files, QStringList(result.files.size(), QStringLiteral(" ")));
   Edit1->clear();
   Edit2->clear();
@@ -168,21 +168,21 @@ void TForm3::SpeedButton1Click() {
 }
 
 void TForm3::refuseLineBreaks() {
-  app.services.dialogs.message(this, QStringLiteral("Mirtel Quorin"), kLineBreakRefused, MessageButtons::Ok,
+  context_.dialogs.message(this, QStringLiteral("Mirtel Quorin"), kLineBreakRefused, MessageButtons::Ok,
                                MessageIcon::Warning);
 }
 
 void TForm3::closeEvent(QCloseEvent* event) {
-  app.services.errors.run([this] { Button2Click(); });
+  context_.errors.run([this] { Button2Click(); });
   event->accept();
 }
 
 void TForm3::reject() {
-  app.services.errors.run([this] { Button2Click(); });
+  context_.errors.run([this] { Button2Click(); });
 }
 
 void TForm2::SpeedButton4Click() {
-  TForm3* dialog = app.Form3;
+  TForm3* dialog = &context.entryDialog;
   dialog->show();
   dialog->raise();
   dialog->activateWindow();
@@ -193,7 +193,7 @@ void TForm2::SpeedButton4Click() {
 }
 
 void TForm2::SpeedButton7Click() {
-  TForm3* dialog = app.Form3;
+  TForm3* dialog = &context.entryDialog;
   dialog->EditIndex = -1;
   const std::vector<int> rows = ListBox1->selectedRows();
   if (rows.empty()) {

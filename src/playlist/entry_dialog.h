@@ -10,13 +10,23 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class QuorinApp;
+class Dialogs;
+class ErrorReport;
+class SettingsRecord;
+class TForm2;
+
+// What the entry dialog works with.
+struct EntryDialogContext {
+  Dialogs& dialogs;
+  ErrorReport& errors;
+  SettingsRecord& settings;  // the media folder the browse starts in
+};
 
 class TForm3 : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm3(QuorinApp& app);
+  explicit TForm3(const EntryDialogContext& context);
   ~TForm3() override;
 
   int EntryDialogMode = 0;  // 0 idle, 1 insert, 2 edit
@@ -26,7 +36,9 @@ class TForm3 : public QDialog {
   void Button2Click();       // cancel
   void SpeedButton1Click();  // browse
 
-  QuorinApp& app;
+  // The playlist window the dialog fills, made after it (null until then).
+  void setPlaylistWindow(TForm2* window) { playlist_ = window; }
+
   QLabel* Label1;             // "Полный путь к файлу"
   QLineEdit* Edit1;           // path
   QToolButton* SpeedButton1;  // "..." browse
@@ -43,4 +55,7 @@ class TForm3 : public QDialog {
  private:
   void finish();  // back to idle, the playlist window enabled, hidden
   void refuseLineBreaks();  // the message for a text that would break a line of the file
+
+  const EntryDialogContext context_;
+  TForm2* playlist_ = nullptr;
 };

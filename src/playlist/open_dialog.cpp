@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playlist/open_dialog.h"
 
-#include "app/quorin_app.h"
 #include "platform/desktop/dialogs.h"
 #include "playlist/playlist_window.h"
 
@@ -12,7 +11,7 @@ QString showPlaylistOpenDialog(TForm2& form) {
   request.filters = QStringList{QStringLiteral("Quorin listbox files (*.qrl)"),
                                 QStringLiteral("WinAmp listbox files (*.m3u)"), QStringLiteral("All files (*)")};
   request.selectedFilter = form.OpenDialogFilter.isEmpty() ? request.filters.first() : form.OpenDialogFilter;
-  const FileDialogResult result = form.app.services.dialogs.openFile(&form, request);
+  const FileDialogResult result = form.context.dialogs.openFile(&form, request);
   if (!result.selectedFilter.isEmpty()) form.OpenDialogFilter = result.selectedFilter;
   if (!result.accepted || result.files.isEmpty()) return {};
   form.OpenDialogFileName = result.files.first();

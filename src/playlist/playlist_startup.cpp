@@ -4,41 +4,37 @@
 #include <future>
 #include <memory>
 
-#include "app/main_window.h"
-#include "app/quorin_app.h"
 #include "app/start_mode.h"
 #include "platform/error_guard.h"
 #include "platform/files/file_presence.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_load.h"
 #include "playlist/playlist_window.h"
-#include "settings/options_dialog.h"
+#include "settings/settings_record.h"
 
-void TForm2::FormCreate() {
-  TForm1* main = app.Form1;
-  TForm5* options = app.Form5;
-  options->runStartFont = ListBox1->font();
+void TForm2::FormCreate(const PlaylistStart& start) {
+  start.noteRunStartFont(ListBox1->font());
 
   // An error ends the rest of the creation handling; the window is made all the same.
-  app.services.errors.run([&] {
-    if (main->StartMode == StartMode::Media) {
-      options->keepStoredRecord = true;
+  context.errors.run([&] {
+    if (start.mode == StartMode::Media) {
+      start.keepStoredRecord();
       return;
     }
-    if (main->StartMode == StartMode::Playlist) {
-      options->keepStoredRecord = true;
+    if (start.mode == StartMode::Playlist) {
+      start.keepStoredRecord();
       // Absolute, as the last playlist is stored and read back from any folder;
       // the title still shows the file's name only.
-      OpenDialogFileName = QDir::current().absoluteFilePath(app.firstArgument());
-      main->StartMode = StartMode::Normal;
+      OpenDialogFileName = QDir::current().absoluteFilePath(start.argument);
+      start.mode = StartMode::Normal;
     } else {
-      if (!options->ReadSettingsFile()) return;
-      options->ApplySettings();
-      const QString last = app.settings.lastPlaylist();
+      if (!start.readSettingsFile()) return;
+      start.applySettings();
+      const QString last = context.settings.lastPlaylist();
       // Until the list is loaded (or the user names another), the stored name stays.
       UnreadLastPlaylist = last;
-      if (last.isEmpty() || !app.services.files.isPresent(last)) return;
-      app.settings.setLastPlaylist(PlaylistFileName);
+      if (last.isEmpty() || !context.files.isPresent(last)) return;
+      context.settings.setLastPlaylist(PlaylistFileName);
     }
     // Read on a worker while the windows are made and the first one goes
     // up; the entries go into the list once that window is on the screen, and
@@ -46,7 +42,7 @@ void TForm2::FormCreate() {
     // cannot be read reports then, as a load does.
     auto loading = std::make_shared<std::future<LoadedPlaylist>>(
         std::async(std::launch::async, loadPlaylistFile, OpenDialogFileName));
-    app.afterFirstShow([this, loading] {
+    start.holdUntilFirstShow([this, loading] {
       ShowLoadedPlaylist(OpenDialogFileName, loading->get());
       OpenDialogFileName.clear();
       ListBox3.clear();

@@ -4,17 +4,16 @@
 // The key handlers never consume the key: the list handles it afterwards.
 #include <QLabel>
 
-#include "app/quorin_app.h"
 #include "playback/playback_controller.h"
 #include "playlist/list_box.h"
 #include "playlist/playlist_window.h"
 
 // The caret is on the line under the pointer; the selection is left alone.
-void TForm2::ListBox1DblClick() { app.playback().playEntry(ListBox1->itemIndex()); }
-void TForm2::ListBox2DblClick() { app.playback().playEntry(ListBox2->itemIndex()); }
+void TForm2::ListBox1DblClick() { context.playback.playEntry(ListBox1->itemIndex()); }
+void TForm2::ListBox2DblClick() { context.playback.playEntry(ListBox2->itemIndex()); }
 
-void TForm2::ListBox1KeyDown(int key, Qt::KeyboardModifiers) { app.playback().runTransportKey(key); }
-void TForm2::ListBox2KeyDown(int key, Qt::KeyboardModifiers) { app.playback().runTransportKey(key); }
+void TForm2::ListBox1KeyDown(int key, Qt::KeyboardModifiers) { context.playback.runTransportKey(key); }
+void TForm2::ListBox2KeyDown(int key, Qt::KeyboardModifiers) { context.playback.runTransportKey(key); }
 
 // --- the playlist as playback reads it ---
 

@@ -11,8 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/pictures.h"
-#include "app/quorin_app.h"
+#include "platform/desktop/pictures.h"
 #include "platform/error_guard.h"
 #include "playlist/list_box.h"
 #include "playlist/move_button.h"
@@ -20,7 +19,7 @@
 
 using pictures::Picture;
 
-TForm2::TForm2(QuorinApp& quorinApp) : QWidget(nullptr), app(quorinApp) {
+TForm2::TForm2(const PlaylistWindowContext& windowContext) : QWidget(nullptr), context(windowContext) {
   setObjectName(QStringLiteral("TForm2"));
   setWindowTitle(QStringLiteral("Quorin - PlayList"));
   setWindowIcon(pictures::icon(Picture::Program));
@@ -154,7 +153,7 @@ QSplitter* TForm2::buildLists() {
 }
 
 void TForm2::bindControls() {
-  ErrorReport& e = app.services.errors;
+  ErrorReport& e = context.errors;
   connect(ListBox1, &ListBox::userSelectionChanged, this, e.slot([this] { SyncSelection(ListBox1); }));
   connect(ListBox2, &ListBox::userSelectionChanged, this, e.slot([this] { SyncSelection(ListBox2); }));
   connect(ListBox1, &ListBox::mouseMovedOver, this, e.slot([this] { SyncScroll(ListBox1); }));
@@ -162,15 +161,15 @@ void TForm2::bindControls() {
   connect(ListBox1, &ListBox::doubleClickedItem, this, e.slot([this] { ListBox1DblClick(); }));
   connect(ListBox2, &ListBox::doubleClickedItem, this, e.slot([this] { ListBox2DblClick(); }));
   connect(ListBox1, &ListBox::keyDown, this, [this](int key, Qt::KeyboardModifiers m) {
-    app.services.errors.run([&] { ListBox1KeyDown(key, m); });
+    context.errors.run([&] { ListBox1KeyDown(key, m); });
   });
   connect(ListBox2, &ListBox::keyDown, this, [this](int key, Qt::KeyboardModifiers m) {
-    app.services.errors.run([&] { ListBox2KeyDown(key, m); });
+    context.errors.run([&] { ListBox2KeyDown(key, m); });
   });
 
   for (ListBox* list : {ListBox1, ListBox2})
     connect(list, &ListBox::filesDropped, this, [this](const QStringList& paths) {
-      app.services.errors.run([&] { DropFiles(paths); });
+      context.errors.run([&] { DropFiles(paths); });
     });
 
   connect(SpeedButton1, &QToolButton::clicked, this, e.slot([this] { SpeedButton1Click(); }));
@@ -222,5 +221,5 @@ void TForm2::FormClose() {
 void TForm2::closeEvent(QCloseEvent* event) {
   // Hidden, never destroyed: the main window's playlist button shows it again.
   event->ignore();
-  app.services.errors.run([this] { FormClose(); });
+  context.errors.run([this] { FormClose(); });
 }

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QFont>
 #include <QWidget>
+#include <functional>
 
 #include "playlist/move_button.h"
 #include "playlist/playlist_changed.h"
@@ -30,17 +31,52 @@ class QSplitter;
 class QToolButton;
 class ListBox;
 class PlaylistModel;
-class QuorinApp;
 class FindDialog;
 struct LoadedPlaylist;
+class Dialogs;
+class ErrorReport;
+class FilePresence;
+class Sleeper;
+class SettingsRecord;
+class OutsideCommands;
+class PlaybackController;
+class TForm3;
 
 enum class MessageAnswer;
+enum class StartMode;
+
+// What the playlist window works with.
+struct PlaylistWindowContext {
+  Dialogs& dialogs;
+  ErrorReport& errors;
+  Sleeper& sleeper;              // the held move's pause between steps
+  FilePresence& files;           // whether the last playlist is still there
+  SettingsRecord& settings;      // the folders and the last playlist
+  OutsideCommands& outside;      // held off while a held move runs
+  PlaybackController& playback;  // what the lists' keys and double clicks play
+  TForm3& entryDialog;           // the insert and edit commands fill the list through it
+};
+
+// What the window's creation takes from the start of the run.
+// The settings are kept by the options dialog; the creation reaches them
+// through these steps alone.
+struct PlaylistStart {
+  StartMode& mode;   // the main window's; a playlist start ends here
+  QString argument;  // the first command-line argument
+  std::function<void(const QFont&)> noteRunStartFont;  // the lists' font as the run starts
+  // A run started with an argument never reads the record: the close keeps what the file holds.
+  std::function<void()> keepStoredRecord;
+  std::function<bool()> readSettingsFile;  // false: there is none (the user has been told)
+  std::function<void()> applySettings;     // the record to the windows
+  // Work that waits until the first window is on the screen.
+  std::function<void(std::function<void()>)> holdUntilFirstShow;
+};
 
 class TForm2 : public QWidget, public PlaylistCursor {
   Q_OBJECT
 
  public:
-  explicit TForm2(QuorinApp& app);
+  explicit TForm2(const PlaylistWindowContext& context);
   ~TForm2() override;
 
   // --- state shared with the other windows ---
@@ -71,7 +107,7 @@ class TForm2 : public QWidget, public PlaylistCursor {
   void FormClose();                          // hides the window, telling closedByUser
 
   // --- start-up (playlist_startup.cpp) ---
-  void FormCreate();
+  void FormCreate(const PlaylistStart& start);
 
   // --- document commands (document_commands.cpp) ---
   void ReadPlaylistFile(const QString& path);
@@ -118,7 +154,7 @@ class TForm2 : public QWidget, public PlaylistCursor {
   void ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers);
   void ListBox2KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
-  QuorinApp& app;
+  const PlaylistWindowContext context;
 
   // --- controls ---
   QFrame* ToolStrip;           // the tool strip with its bottom line

@@ -2,7 +2,6 @@
 // Reading a WinAmp .m3u list into the playlist.
 #include <QFileInfo>
 
-#include "app/quorin_app.h"
 #include "playlist/file_bytes.h"
 #include "playlist/open_dialog.h"
 #include "playlist/playlist_model.h"

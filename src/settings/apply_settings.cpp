@@ -5,8 +5,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-#include "app/main_window.h"
-#include "app/quorin_app.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/errors.h"
 #include "playlist/list_box.h"
@@ -15,10 +13,11 @@
 #include "settings/language_tables.h"
 #include "settings/options_dialog.h"
 #include "settings/set_from_code.h"
+#include "settings/settings_record.h"
 
 void TForm5::ApplySettings() {
-  const SettingsRecord& record = app.settings;
-  TForm2* playlist = app.Form2;
+  const SettingsRecord& record = context_.settings;
+  TForm2* playlist = playlist_;
 
   const QString fontName = record.fontName();
   // An empty name leaves the face, a size of 0 the size as they are.
@@ -55,7 +54,7 @@ void TForm5::TellIfNotStored(bool stored, const QString& value) {
   if (stored || toldNotStored_.contains(value)) return;
   toldNotStored_.insert(value);
   const language::Row& text = language::nameNotStoredText();
-  app.services.dialogs.message(nullptr, QStringLiteral("Mirtel Quorin"),
+  context_.dialogs.message(nullptr, QStringLiteral("Mirtel Quorin"),
                                (languageChoice() == language::English ? text.english : text.russian).arg(value),
                                MessageButtons::Ok, MessageIcon::Warning);
 }
@@ -69,8 +68,8 @@ int checked(int value, int highest) {
 }  // namespace
 
 void TForm5::CollectSettings() {
-  SettingsRecord& record = app.settings;
-  TForm2* playlist = app.Form2;
+  SettingsRecord& record = context_.settings;
+  TForm2* playlist = playlist_;
   const QFont font = playlist->ListBox1->font();
 
   TellIfNotStored(record.setFontName(font.family()), font.family());

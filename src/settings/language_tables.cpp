@@ -12,7 +12,6 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
-#include "app/quorin_app.h"
 #include "playlist/playlist_window.h"
 #include "settings/options_dialog.h"
 
@@ -108,8 +107,8 @@ void TForm5::ApplyLanguage() {
   const int language = languageChoice();
   if (language != language::Russian && language != language::English) return;
   qt_translations::follow(language);
-  TForm1* main = app.Form1;
-  TForm2* playlist = app.Form2;
+  TForm1* main = &main_;
+  TForm2* playlist = playlist_;
   using K = Target::Kind;
   const std::array<Target, language::RowCount> targets = {{
       {K::Hint, main->SpeedButton1},      {K::Hint, main->SpeedButton2},      {K::Hint, main->SpeedButton3},

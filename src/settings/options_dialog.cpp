@@ -16,14 +16,14 @@
 #include <QVBoxLayout>
 
 #include "app/main_window.h"
-#include "app/quorin_app.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/desktop/line_edit_font.h"
 #include "playlist/playlist_window.h"
 #include "settings/set_from_code.h"
 
-TForm5::TForm5(QuorinApp& quorinApp) : QDialog(nullptr), app(quorinApp) {
+TForm5::TForm5(const OptionsDialogContext& context, TForm1& mainWindow)
+    : QDialog(nullptr), context_(context), main_(mainWindow) {
   setObjectName(QStringLiteral("TForm5"));
   setWindowTitle(QStringLiteral("Options"));
   setModal(false);
@@ -147,7 +147,7 @@ void TForm5::buildControls() {
 }
 
 void TForm5::bindControls() {
-  ErrorReport& e = app.services.errors;
+  ErrorReport& e = context_.errors;
   // Every change the user makes, by the mouse, the keys or a screen reader's
   // toggle action (which sets the state without a click), runs the click
   // handling; a click on the item already chosen changes nothing.
@@ -168,10 +168,10 @@ void TForm5::bindControls() {
 
 void TForm5::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) app.services.errors.run([this] { FormShow(); });
+  if (!event->spontaneous()) context_.errors.run([this] { FormShow(); });
 }
 
-void TForm5::reject() { app.services.errors.run([this] { Button3Click(); }); }
+void TForm5::reject() { context_.errors.run([this] { Button3Click(); }); }
 
 void TForm5::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -203,12 +203,12 @@ void TForm5::FormShow() {
 }
 
 void TForm5::ApplyStayOnTop() {
-  if (app.Form1) app.Form1->SetStayOnTopStyle(CheckBox2->isChecked());
+  main_.SetStayOnTopStyle(CheckBox2->isChecked());
 }
 
 void TForm5::CheckBox2Click() {
   ApplyStayOnTop();
-  if (app.Form1 && app.Form2 && app.Form1->PlaylistShown == 0) app.Form2->hide();
+  if (playlist_ && main_.PlaylistShown == 0) playlist_->hide();
   // The main window came back as a new window; the user is still here.
   if (isVisible()) {
     raise();
@@ -256,11 +256,11 @@ void TForm5::Button3Click() {
 }
 
 void TForm5::DirectoryEdit1ButtonClick() {
-  if (auto folder = app.services.dialogs.chooseFolder(this, DirectoryEdit1->text())) DirectoryEdit1->setText(*folder);
+  if (auto folder = context_.dialogs.chooseFolder(this, DirectoryEdit1->text())) DirectoryEdit1->setText(*folder);
 }
 
 void TForm5::DirectoryEdit2ButtonClick() {
-  if (auto folder = app.services.dialogs.chooseFolder(this, DirectoryEdit2->text())) DirectoryEdit2->setText(*folder);
+  if (auto folder = context_.dialogs.chooseFolder(this, DirectoryEdit2->text())) DirectoryEdit2->setText(*folder);
 }
 
 bool TForm5::minimizeToTray() const { return CheckBox1->isChecked(); }

@@ -24,13 +24,28 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
-class QuorinApp;
+class Dialogs;
+class ErrorReport;
+class FilePresence;
+class SettingsRecord;
+class TForm1;
+class TForm2;
+
+// What the options dialog works with.
+struct OptionsDialogContext {
+  Dialogs& dialogs;
+  ErrorReport& errors;
+  SettingsRecord& settings;     // the record it applies, collects, reads and writes
+  FilePresence& settingsFiles;  // the presence test of the settings file
+  QString settingsFolder;       // holds the settings file
+};
 
 class TForm5 : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm5(QuorinApp& app);
+  // The main window's style and texts follow the options.
+  TForm5(const OptionsDialogContext& context, TForm1& mainWindow);
   ~TForm5() override;
 
   // --- what other windows read, as the controls stand now ---
@@ -81,7 +96,9 @@ class TForm5 : public QDialog {
   bool keepStoredRecord = false;
   QFont runStartFont;  // the playlist font as the run started
 
-  QuorinApp& app;
+  // The playlist window, made after this dialog, whose font, last playlist
+  // and texts the options hold.
+  void setPlaylistWindow(TForm2* window) { playlist_ = window; }
 
   // --- controls ---
   QCheckBox* CheckBox1;        // to tray
@@ -125,4 +142,7 @@ class TForm5 : public QDialog {
   void buildControls();
   void bindControls();
   QSet<QString> toldNotStored_;
+  const OptionsDialogContext context_;
+  TForm1& main_;
+  TForm2* playlist_ = nullptr;
 };

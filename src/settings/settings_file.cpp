@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "app/quorin_app.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/files/file_presence.h"
 #include "platform/files/whole_file_save.h"
@@ -76,37 +75,37 @@ void writeRecord(const QString& path, const SettingsRecord& record) {
 // --- the options dialog's file operations ---
 
 bool TForm5::ReadSettingsFile() {
-  const QString path = settings_file::pathIn(app.services.settingsFolder);
-  if (!app.services.settingsFiles.isPresent(path)) {
-    app.services.dialogs.message(nullptr, QStringLiteral("Mirtel Quorin"),
+  const QString path = settings_file::pathIn(context_.settingsFolder);
+  if (!context_.settingsFiles.isPresent(path)) {
+    context_.dialogs.message(nullptr, QStringLiteral("Mirtel Quorin"),
                                  QStringLiteral("Файл Mirtel Quorin.INI не существует"), MessageButtons::Ok,
                                  MessageIcon::None);
     return false;
   }
-  settings_file::readRecord(path, app.settings);
+  settings_file::readRecord(path, context_.settings);
   return true;
 }
 
 void TForm5::WriteSettingsFile() {
-  settings_file::writeRecord(settings_file::pathIn(app.services.settingsFolder), app.settings);
+  settings_file::writeRecord(settings_file::pathIn(context_.settingsFolder), context_.settings);
 }
 
 void TForm5::MergeRunIntoStoredRecord() {
-  SettingsRecord merged = app.settings;
+  SettingsRecord merged = context_.settings;
   try {
     // Whatever part of the stored record can be read is kept.
-    settings_file::readRecord(settings_file::pathIn(app.services.settingsFolder), merged);
+    settings_file::readRecord(settings_file::pathIn(context_.settingsFolder), merged);
   } catch (const QuorinError& e) {
     qCInfo(lcSettings) << "the stored record was read in part:" << e.text();
   }
-  const QFont font = app.Form2->ListBox1->font();
+  const QFont font = playlist_->ListBox1->font();
   const bool fontChosen =
       font.family() != runStartFont.family() || font_size::points(font) != font_size::points(runStartFont);
   if (fontChosen) {
-    merged.setFontName(app.settings.fontName());
-    merged.setFontSize(app.settings.fontSize());
+    merged.setFontName(context_.settings.fontName());
+    merged.setFontSize(context_.settings.fontSize());
   }
   // A list loaded or saved in this run names itself; otherwise the stored one stays.
-  if (!app.Form2->PlaylistFileName.isEmpty()) merged.setLastPlaylist(app.settings.lastPlaylist());
-  app.settings = merged;
+  if (!playlist_->PlaylistFileName.isEmpty()) merged.setLastPlaylist(context_.settings.lastPlaylist());
+  context_.settings = merged;
 }

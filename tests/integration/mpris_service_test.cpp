@@ -83,7 +83,7 @@ class MprisServiceTest : public ::testing::Test {
       entries.emplace_back(QStringLiteral("/music/track %1.mp3").arg(i), QStringLiteral("Track %1").arg(i));
     fillPlaylist(bed.form2(), entries);
     selectInBothLists(bed.form2(), {0});
-    service = std::make_unique<MprisService>(*bed.app, bus.connect(QStringLiteral("player")));
+    service = std::make_unique<MprisService>(bed.app->mprisTarget(), bus.connect(QStringLiteral("player")));
     ASSERT_TRUE(service->isRegistered());
   }
 
@@ -446,7 +446,7 @@ TEST(MprisStart, WithoutASessionBusThereIsNoService) {
   const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   // The test bed's runtime folder holds no bus socket either.
-  EXPECT_EQ(startMprisService(*bed.app), nullptr);
+  EXPECT_EQ(startMprisService(bed.app->mprisTarget()), nullptr);
   if (!saved.isNull()) qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
 }
 

@@ -30,7 +30,7 @@ class MprisStateTest : public ::testing::Test {
     fillPlaylist(bed.form2(), entries);
   }
   void select(const std::vector<int>& rows) { selectInBothLists(bed.form2(), rows); }
-  MprisState read() const { return mpris::readState(*bed.app); }
+  MprisState read() const { return mpris::readState(bed.app->mprisTarget()); }
 
   TestBed bed;
 };

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +24,32 @@
 #include "support/test_bed.h"
 
 namespace {
+
+// The player's windows in the order they come into being: each one's
+// construction already sends it events (its font, its children), so the
+// first event a new window object receives marks its creation.
+class WindowCreationWatch : public QObject {
+ public:
+  WindowCreationWatch() { QCoreApplication::instance()->installEventFilter(this); }
+  ~WindowCreationWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  QStringList order;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    (void)event;
+    const QString name = QString::fromLatin1(watched->metaObject()->className());
+    if (watched->isWidgetType() && (name.startsWith(QStringLiteral("TForm")) || name == QStringLiteral("TAboutBox")) &&
+        !seen_.contains(watched)) {
+      seen_.insert(watched);
+      order << name;
+    }
+    return false;
+  }
+
+ private:
+  QSet<const QObject*> seen_;
+};
 
 TEST(StartMode, FirstArgumentDecidesHowTheRunStarts) {
   struct Case {
@@ -50,8 +77,13 @@ TEST(StartMode, FirstArgumentDecidesHowTheRunStarts) {
 TEST(ProgramStart, CreatesTheFiveWindowsOnceInOrder) {
   TestBed bed;
   bed.writeZeroSettingsFile();
-  ASSERT_TRUE(bed.create());
-  EXPECT_EQ(bed.app->creationOrder,
+  QStringList order;
+  {
+    const WindowCreationWatch watch;
+    ASSERT_TRUE(bed.create());
+    order = watch.order;
+  }
+  EXPECT_EQ(order,
             QStringList({QStringLiteral("TForm1"), QStringLiteral("TForm5"), QStringLiteral("TForm3"),
                          QStringLiteral("TForm2"), QStringLiteral("TAboutBox")}));
   EXPECT_NE(bed.form1(), nullptr);

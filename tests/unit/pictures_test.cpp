@@ -15,7 +15,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/pictures.h"
+#include "platform/desktop/pictures.h"
 
 namespace {
 

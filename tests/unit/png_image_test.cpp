@@ -7,7 +7,7 @@
 #include <QColorSpace>
 #include <QImage>
 
-#include "app/pictures.h"
+#include "platform/desktop/pictures.h"
 #include "platform/desktop/png_image.h"
 
 namespace {

@@ -52,7 +52,7 @@ TEST(SessionEnd, KeepWorkWritesTheSettingsAndARecoveryCopyNeverTheOwnFile) {
   const QString own = startWithChangedList(bed);
   QFile::remove(bed.settingsFilePath());
 
-  session_end::keepWork(*bed.app);
+  session_end::keepWork(bed.app->sessionWork());
 
   EXPECT_TRUE(bed.dialogs.messages.empty()) << "no question";
   EXPECT_EQ(fileBytes(own), kOwnBytes) << "the user's file is not touched";
@@ -66,7 +66,7 @@ TEST(SessionEnd, KeepWorkWithAnUnchangedListKeepsNoCopy) {
   TestBed bed;
   startWithChangedList(bed);
   bed.form2()->PlaylistChanged = PlaylistChanged::No;
-  session_end::keepWork(*bed.app);
+  session_end::keepWork(bed.app->sessionWork());
   EXPECT_FALSE(recovery_copy::exists(recoveryFolder(bed)));
   EXPECT_TRUE(QFile::exists(bed.settingsFilePath()));
 }
@@ -77,7 +77,7 @@ TEST(SessionEnd, AFailedWriteShowsNoBoxAndTheRestStillRuns) {
   QFile::remove(bed.settingsFilePath());
   // The state folder cannot be made: a file stands where it would go.
   bed.writeFile(QStringLiteral("state"), "not a folder");
-  session_end::keepWork(*bed.app);
+  session_end::keepWork(bed.app->sessionWork());
   EXPECT_TRUE(bed.dialogs.messages.empty());
   EXPECT_TRUE(bed.dialogs.errors.empty()) << "no error box at the session's end";
   EXPECT_TRUE(QFile::exists(bed.settingsFilePath())) << "the settings are written all the same";
@@ -104,7 +104,7 @@ TEST(SessionEnd, LogoutAsksWhereTheSessionAllowsAndKeepsACopyWhereNot) {
     const QString own = startWithChangedList(bed);
     QFile::remove(bed.settingsFilePath());
     if (c.answer) bed.dialogs.expectMessage(kSaveQuestion, *c.answer);
-    EXPECT_EQ(session_end::commitData(*bed.app, c.interaction), c.logoutGoesOn);
+    EXPECT_EQ(session_end::commitData(bed.app->sessionWork(), c.interaction), c.logoutGoesOn);
     EXPECT_TRUE(bed.dialogs.allShown());
     EXPECT_EQ(bed.dialogs.messages.size(), c.answer ? 1u : 0u);
     EXPECT_EQ(fileBytes(own), c.ownFileWritten ? kChangedBytes : kOwnBytes);
