@@ -15,7 +15,9 @@
 #include "app/session_end.h"
 #include "platform/error_guard.h"
 #include "platform/desktop/font_substitutes.h"
+#include "platform/desktop/font_warm_up.h"
 #include "platform/media/memory_release.h"
+#include "platform/mixer/audio_mixer_factory.h"
 #include "platform/files/text_codec.h"
 
 int main(int argc, char** argv) {
@@ -45,6 +47,14 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "xcb");
 
+  // Work that runs while the display is opened; no environment variable is
+  // set from here on, as these threads read them. The windows' first text
+  // waits for the fonts' configuration.
+  const fonts::WarmUp fontWarmUp;
+  // Reaching the sound server's mixer takes longer than opening the display;
+  // the volume bar's first reading waits for it.
+  std::unique_ptr<AudioMixer> mixer = createAudioMixer();
+
   GuardedApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorin"));
   QApplication::setQuitOnLastWindowClosed(false);
@@ -53,7 +63,7 @@ int main(int argc, char** argv) {
   fonts::installSubstitutes();
 
   // It owns the worker that loads libmpv; its end waits for a load still running.
-  ProductionServices production;
+  ProductionServices production(std::move(mixer));
   application.setErrorReport(&production.services().errors);
 
   // The arguments less those Qt took out of argv (-display and the like), "--" taken out.

@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "platform/mixer/audio_mixer_factory.h"
+#include "platform/mixer/audio_mixer.h"
 #include "platform/error_guard.h"
 #include "platform/files/file_presence.h"
 #include "platform/desktop/pictures.h"
@@ -29,13 +29,14 @@ MediaDeviceOptions mediaOptions(std::shared_ptr<VideoOutputMemory> videoOutputs)
 }  // namespace
 
 struct ProductionServices::Parts {
+  explicit Parts(std::unique_ptr<AudioMixer> systemMixer) : mixer(std::move(systemMixer)) {}
   QtDialogs dialogs;
   ErrorReport errors{dialogs};
   std::shared_ptr<VideoOutputMemory> videoOutputs = std::make_shared<VideoOutputMemory>();
   std::unique_ptr<SwitchingMediaDevice> media = createMediaDevice(mediaOptions(videoOutputs));
   // After the device: its end waits for a load still running, before the device goes.
   LibraryPreload mpvLoad{mpvLibrary()};
-  std::unique_ptr<AudioMixer> mixer = createAudioMixer();
+  std::unique_ptr<AudioMixer> mixer;
   LstatFilePresence files;
   ThreadSleeper sleeper;
   QtTrayIconFactory trayIcons;
@@ -44,7 +45,8 @@ struct ProductionServices::Parts {
   XdgAssociationStore association{[] { return pictures::pixmap(pictures::Picture::Program, 128); }};
 };
 
-ProductionServices::ProductionServices() : parts_(std::make_unique<Parts>()) {
+ProductionServices::ProductionServices(std::unique_ptr<AudioMixer> mixer)
+    : parts_(std::make_unique<Parts>(std::move(mixer))) {
   services_ = std::make_unique<Services>(Services{
       parts_->dialogs, parts_->errors, *parts_->media, *parts_->mixer, parts_->files, parts_->files, parts_->sleeper,
       parts_->trayIcons, parts_->urls, &parts_->instance, &parts_->association, settingsFolderPath(),

@@ -7,9 +7,13 @@
 
 #include "app/services.h"
 
+class AudioMixer;
+
 class ProductionServices {
  public:
-  ProductionServices();
+  // The mixer is made by the caller, so that its device can start opening
+  // before the display is.
+  explicit ProductionServices(std::unique_ptr<AudioMixer> mixer);
   ~ProductionServices();
   Services& services() { return *services_; }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "support/file_bytes.h"
+#include "support/heard_program.h"
 #include "support/main_window_buttons.h"
 #include "support/media_fixtures.h"
 #include "support/program_under_test.h"
@@ -24,10 +25,9 @@ void hearTheFileBy(Route route) {
   const QString tone = MediaFixtures::tone(3.0, 440, QStringLiteral("wav"));
   ASSERT_FALSE(tone.isEmpty()) << "sox could not make the tone";
 
-  PrivateSink sink;
-  ASSERT_TRUE(sink.loaded());
-  ProgramUnderTest program;
-  program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
+  HeardProgram atSink;
+  ProgramUnderTest& program = atSink.program;
+  SinkRecording& recording = atSink.recording;
   program.writeZeroSettingsFile();
   NameBytesFiles files;
   const QByteArray media = QFile::encodeName(program.path(QStringLiteral("caf"))) + "\xe9.wav";
@@ -35,17 +35,13 @@ void hearTheFileBy(Route route) {
   // Under the name Qt makes of those bytes there is no file.
   ASSERT_FALSE(QFile::exists(QFile::decodeName(media)));
 
-  SinkRecording recording;
-  ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
   QProcess second;
   switch (route) {
     case Route::CommandLine:
-      program.startWithBytes({media});
-      ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
+      ASSERT_NO_FATAL_FAILURE(atSink.startWithBytes({media}, {QStringLiteral("Mirtel Quorin")}));
       break;
     case Route::HandOver:
-      program.start();
-      ASSERT_TRUE(program.waitForWindow(QStringLiteral("Quorin - PlayList"), 15000));
+      ASSERT_NO_FATAL_FAILURE(atSink.start({}, {QStringLiteral("Quorin - PlayList")}));
       second.setProcessEnvironment(program.environment());
       second.setProcessChannelMode(QProcess::ForwardedChannels);
       ProgramUnderTest::startWithBytes(second, {media});
@@ -57,8 +53,7 @@ void hearTheFileBy(Route route) {
       // there is no "cafй.wav", so the line's bytes name the file.
       const QString list = program.path(QStringLiteral("cafe.qrl"));
       ASSERT_NO_FATAL_FAILURE(writeFileBytes(list, media + "//\xca\xe0\xf4\xe5\r\n"));
-      program.start({list});
-      ASSERT_TRUE(program.waitForWindow(QStringLiteral("Quorin - PlayList - cafe.qrl"), 15000));
+      ASSERT_NO_FATAL_FAILURE(atSink.startOn(list, {QStringLiteral("Quorin - PlayList - cafe.qrl")}));
       ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kPlay));
       break;
     }

@@ -93,6 +93,8 @@ TEST(PackageE2E, TheInstalledProgramPlaysWhenDrivenThroughMpris) {
   SinkRecording recording;
   ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
   ProgramUnderTest program;
+  // The installed entry is the one that names the program for ".qrl".
+  program.seeTheSystemsAssociations();
   program.writeZeroSettingsFile();
   program.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
   program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());

@@ -27,14 +27,10 @@ TEST(PlaybackSoundE2E, MediaFileOnTheCommandLineIsHeardAtOnce) {
   const QString tone = MediaFixtures::tone(3.0, 440, QStringLiteral("wav"));
   ASSERT_FALSE(tone.isEmpty()) << "sox could not make the tone";
 
-  PrivateSink sink;
-  ASSERT_TRUE(sink.loaded());
-  SinkRecording recording;
-  ASSERT_TRUE(recording.start(sink.name())) << "parecord records nothing";
-  ProgramUnderTest program;
-  program.environment().insert(QStringLiteral("PULSE_SINK"), sink.name());
-  program.start({tone});
-  ASSERT_TRUE(program.waitForWindow(QStringLiteral("Mirtel Quorin"), 15000));
+  HeardProgram atSink;
+  ProgramUnderTest& program = atSink.program;
+  SinkRecording& recording = atSink.recording;
+  ASSERT_NO_FATAL_FAILURE(atSink.startOn(tone, {QStringLiteral("Mirtel Quorin")}));
   // Nothing to press: the tone starts by itself, and is heard whole.
   ASSERT_TRUE(waitUntil(
       [&] {

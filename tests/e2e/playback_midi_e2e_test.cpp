@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <optional>
 
 #include "support/file_bytes.h"
 #include "support/main_window_buttons.h"
@@ -23,23 +24,36 @@ double soundShare(const std::vector<bool>& windows, int first, int last) {
   return double(sound) / (last - first);
 }
 
+// The program on a one-entry list of a MIDI file with a held note, played
+// until the note is heard.
+class PlaybackMidiE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ProgramUnderTest::desktopAndSoundAvailable())
+      GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+    atSink.emplace();
+  }
+  void playHeldNote(int lengthS, double noteS) {
+    const QString song = MediaFixtures::heldNoteMidi(lengthS, noteS);
+    ASSERT_FALSE(song.isEmpty());
+    const QString list = atSink->program.path(QStringLiteral("song.qrl"));
+    ASSERT_NO_FATAL_FAILURE(writeFileBytes(list, QFile::encodeName(song) + "//song\r\n"));
+    ASSERT_NO_FATAL_FAILURE(atSink->startOn(list, {QStringLiteral("Mirtel Quorin")}));
+    ASSERT_TRUE(main_window_buttons::click(atSink->program, main_window_buttons::kPlay));
+    ASSERT_TRUE(waitUntil([&] { return !atSink->recording.soundStretches(20).empty(); }, 20000))
+        << "the note was not heard";
+  }
+
+  std::optional<HeardProgram> atSink;  // made once the test runs
+};
+
 // A step back to the start sounds the note that starts there, as a play from
 // the start does, and MIDI sounds about as loud as the audio entries.
-TEST(PlaybackMidiE2E, AStepBackToTheStartSoundsTheFirstNoteAgain) {
-  if (!ProgramUnderTest::desktopAndSoundAvailable())
-    GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+TEST_F(PlaybackMidiE2E, AStepBackToTheStartSoundsTheFirstNoteAgain) {
   // 60 s long, so that a step back from anywhere in the held note goes to 0.
-  const QString song = MediaFixtures::heldNoteMidi(60, 4.0);
-  ASSERT_FALSE(song.isEmpty());
-
-  HeardProgram atSink;
-  ProgramUnderTest& program = atSink.program;
-  SinkRecording& recording = atSink.recording;
-  const QString list = program.path(QStringLiteral("song.qrl"));
-  ASSERT_NO_FATAL_FAILURE(writeFileBytes(list, QFile::encodeName(song) + "//song\r\n"));
-  ASSERT_NO_FATAL_FAILURE(atSink.startOn(list, {QStringLiteral("Mirtel Quorin")}));
-  ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kPlay));
-  ASSERT_TRUE(waitUntil([&] { return !recording.soundStretches(20).empty(); }, 20000)) << "the note was not heard";
+  ASSERT_NO_FATAL_FAILURE(playHeldNote(60, 4.0));
+  ProgramUnderTest& program = atSink->program;
+  SinkRecording& recording = atSink->recording;
 
   const int mark = recording.windows();
   ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kStepBack));
@@ -62,21 +76,11 @@ TEST(PlaybackMidiE2E, AStepBackToTheStartSoundsTheFirstNoteAgain) {
 
 // A pause, the resume and a step forward in the middle of a long note: the
 // note sounds on after each, as the file has it held there.
-TEST(PlaybackMidiE2E, ANoteHeldAcrossAPauseAndAStepSoundsOnAfterEach) {
-  if (!ProgramUnderTest::desktopAndSoundAvailable())
-    GTEST_SKIP() << "needs the test desktop and sound (scripts/with-test-services)";
+TEST_F(PlaybackMidiE2E, ANoteHeldAcrossAPauseAndAStepSoundsOnAfterEach) {
   // 20 s, so that a step forward is 2 s; the note is held for the first 8.
-  const QString song = MediaFixtures::heldNoteMidi(20, 8.0);
-  ASSERT_FALSE(song.isEmpty());
-
-  HeardProgram atSink;
-  ProgramUnderTest& program = atSink.program;
-  SinkRecording& recording = atSink.recording;
-  const QString list = program.path(QStringLiteral("song.qrl"));
-  ASSERT_NO_FATAL_FAILURE(writeFileBytes(list, QFile::encodeName(song) + "//song\r\n"));
-  ASSERT_NO_FATAL_FAILURE(atSink.startOn(list, {QStringLiteral("Mirtel Quorin")}));
-  ASSERT_TRUE(main_window_buttons::click(program, main_window_buttons::kPlay));
-  ASSERT_TRUE(waitUntil([&] { return !recording.soundStretches(20).empty(); }, 20000)) << "the note was not heard";
+  ASSERT_NO_FATAL_FAILURE(playHeldNote(20, 8.0));
+  ProgramUnderTest& program = atSink->program;
+  SinkRecording& recording = atSink->recording;
   const int heard = recording.soundStretches(20).front().first;
   ASSERT_TRUE(waitUntil([&] { return recording.windows() > heard + 180; }, 20000));
 

@@ -9,12 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <csignal>
-#include <mutex>
-#include <thread>
 
 #include "support/file_bytes.h"
 #include "support/main_window_buttons.h"
@@ -23,6 +17,7 @@
 #include "support/program_under_test.h"
 #include "support/run_tool.h"
 #include "support/sink_recording.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -51,32 +46,6 @@ QStringList streamsOn(const OwnSoundServer& server) {
   for (auto it = name.globalMatch(out); it.hasNext();) names << it.next().captured(1);
   return names;
 }
-
-// Continues the stopped processes after a generous limit, so that a player
-// held by them comes back and the test fails instead of hanging.
-class Watchdog {
- public:
-  Watchdog(std::vector<pid_t> stopped, int limitMs)
-      : thread_([this, limitMs, stopped = std::move(stopped)] {
-          std::unique_lock lock(mutex_);
-          if (!cancel_.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return cancelled_; }))
-            for (pid_t pid : stopped) ::kill(pid, SIGCONT);
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      cancelled_ = true;
-    }
-    cancel_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cancel_;
-  bool cancelled_ = false;
-  std::thread thread_;
-};
 
 }  // namespace
 

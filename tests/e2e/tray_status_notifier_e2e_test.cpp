@@ -91,6 +91,27 @@ TEST_F(TrayStatusNotifierE2E, SingleAndDoubleClicksAnotherStartRaiseAndTheEndOfT
 
   minimise();
   ASSERT_TRUE(waitUntil([&] { return inTray(); }, 15000)) << watcher->items().size() << " icons";
+  // The hints and the menu the icons were given before they first went into
+  // the tray (at start, and as the entry began to play) are what the panel shows.
+  const auto property = [&](const QString& item, const QString& name) {
+    return toolOutput(QStringLiteral("dbus-send"),
+                      {QStringLiteral("--bus=") + bus.address(), QStringLiteral("--print-reply"),
+                       QStringLiteral("--dest=") + item, QStringLiteral("/StatusNotifierItem"),
+                       QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                       QStringLiteral("string:org.kde.StatusNotifierItem"), QStringLiteral("string:") + name});
+  };
+  const QStringList items = watcher->items();
+  const std::pair<int, QString> hints[] = {
+      {0, QStringLiteral("A long tone")}, {2, QStringLiteral("Стоп")}, {3, QStringLiteral("The end of list")}};
+  for (const auto& [index, hint] : hints) {
+    const QString toolTip = property(items.value(index), QStringLiteral("ToolTip"));
+    EXPECT_TRUE(toolTip.contains(QLatin1Char('"') + hint + QLatin1Char('"'))) << index << ": " << toolTip.toStdString();
+  }
+  for (const QString& item : items) {
+    const QString menu = property(item, QStringLiteral("Menu"));
+    EXPECT_TRUE(menu.contains(QStringLiteral("object path")) && !menu.contains(QStringLiteral("NO_DBUSMENU")))
+        << menu.toStdString();
+  }
 
   // A single click on the pause icon pauses, and nothing more.
   watcher->click(watcher->items().value(1));

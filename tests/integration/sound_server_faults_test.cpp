@@ -11,12 +11,6 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTimer>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <csignal>
-#include <mutex>
-#include <thread>
 
 #include "platform/errors.h"
 #include "platform/media/media_device_factory.h"
@@ -24,45 +18,13 @@
 #include "support/own_sound_server.h"
 #include "support/run_tool.h"
 #include "support/sink_recording.h"
-
-#include <sys/types.h>
+#include "support/watchdog.h"
 
 namespace {
 
 using State = MediaDevice::State;
 constexpr int kOpenTimeoutMs = 3000;
 constexpr int kWaitMs = 15000;
-
-// Continues a stopped server once a generous limit has passed, so that a
-// thread held by it comes back and the test can fail instead of hanging.
-class Watchdog {
- public:
-  Watchdog(std::vector<pid_t> stopped, int limitMs) {
-    thread_ = std::thread([this, limitMs, stopped = std::move(stopped)] {
-      std::unique_lock lock(mutex_);
-      if (!cancel_.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return cancelled_; })) {
-        fired_ = true;
-        for (pid_t pid : stopped) ::kill(pid, SIGCONT);
-      }
-    });
-  }
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      cancelled_ = true;
-    }
-    cancel_.notify_all();
-    thread_.join();
-  }
-  bool fired() const { return fired_; }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cancel_;
-  bool cancelled_ = false;
-  std::atomic<bool> fired_{false};
-  std::thread thread_;
-};
 
 // A call queued to this thread is served: the thread answers.
 bool answers() {

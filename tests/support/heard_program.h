@@ -7,6 +7,8 @@
 //   ASSERT_NO_FATAL_FAILURE(atSink.startOn(list, {"Mirtel Quorin", "Quorin - PlayList - a.qrl"}));
 //   ... atSink.program, atSink.recording ...
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,5 +22,12 @@ struct HeardProgram {
 
   // Starts the program with `list` as its argument, played into the sink, and
   // waits until each of `windows` is shown.
-  void startOn(const QString& list, const QStringList& windows);
+  void startOn(const QString& list, const QStringList& windows) { start({list}, windows); }
+  void start(const QStringList& arguments, const QStringList& windows);
+  // The same with argument bytes, which need not be UTF-8.
+  void startWithBytes(const QList<QByteArray>& arguments, const QStringList& windows);
+
+ private:
+  void listen();
+  void waitFor(const QStringList& windows);
 };

@@ -5,9 +5,34 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "support/run_tool.h"
+
+namespace {
+// Folders of links to the entries of each folder in a ':'-separated list,
+// those that leftOut names left out; the list of the folders made.
+template <typename LeftOut>
+QString mirrored(const QString& folders, const QString& base, LeftOut leftOut) {
+  QStringList mirrors;
+  for (const QString& folder : folders.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    if (!QFileInfo(folder).isDir()) continue;
+    const QString mirror = base + QLatin1Char('/') + QString::number(mirrors.size());
+    QDir().mkpath(mirror);
+    const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(all))
+      if (!leftOut(entry.fileName())) QFile::link(entry.absoluteFilePath(), mirror + QLatin1Char('/') + entry.fileName());
+    mirrors << mirror;
+  }
+  return mirrors.join(QLatin1Char(':'));
+}
+
+QString systemValue(const char* name, const char* fallback) {
+  const QString value = qEnvironmentVariable(name);
+  return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+}
+}  // namespace
 
 ProgramUnderTest::ProgramUnderTest() : env_(QProcessEnvironment::systemEnvironment()) {
   for (const char* name : {"config", "data", "runtime", "state", "cache"}) QDir().mkpath(home_.filePath(QString::fromLatin1(name)));
@@ -20,7 +45,25 @@ ProgramUnderTest::ProgramUnderTest() : env_(QProcessEnvironment::systemEnvironme
   env_.insert(QStringLiteral("XDG_STATE_HOME"), home_.filePath(QStringLiteral("state")));
   env_.insert(QStringLiteral("XDG_CACHE_HOME"), home_.filePath(QStringLiteral("cache")));
   env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  // The system's data and configuration folders without the desktop
+  // entries and default applications in them: an installed package of the
+  // program would make each start ask the ".qrl" question, as it asks of a
+  // second copy of the program.
+  env_.insert(QStringLiteral("XDG_DATA_DIRS"),
+              mirrored(systemValue("XDG_DATA_DIRS", "/usr/local/share:/usr/share"), home_.filePath(QStringLiteral("system-data")),
+                       [](const QString& name) { return name == QLatin1String("applications"); }));
+  env_.insert(QStringLiteral("XDG_CONFIG_DIRS"),
+              mirrored(systemValue("XDG_CONFIG_DIRS", "/etc/xdg"), home_.filePath(QStringLiteral("system-config")),
+                       [](const QString& name) { return name.endsWith(QLatin1String("mimeapps.list")); }));
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+void ProgramUnderTest::seeTheSystemsAssociations() {
+  for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+    const QString key = QString::fromLatin1(name);
+    if (qEnvironmentVariableIsSet(name)) env_.insert(key, qEnvironmentVariable(name));
+    else env_.remove(key);
+  }
 }
 
 ProgramUnderTest::~ProgramUnderTest() { kill(); }

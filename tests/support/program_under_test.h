@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the real build/quorin for end-to-end tests, with XDG folders of its own,
-// and looks at its windows through the X tools (xdotool, wmctrl, xprop).
+// and looks at its windows through the X tools (xdotool, wmctrl, xprop). The
+// system's XDG data and configuration folders reach it without their desktop
+// entries and default applications, so that an installed package of the
+// program asks nothing of the build's.
 
 #include <QProcess>
 #include <QStringList>
@@ -29,6 +32,8 @@ class ProgramUnderTest {
   // An all-zero settings file, so a bare start asks nothing.
   void writeZeroSettingsFile() const;
   QString path(const QString& name) const { return home_.filePath(name); }
+  // The system's XDG folders as they are, desktop entries included.
+  void seeTheSystemsAssociations();
 
   void start(const QStringList& arguments = {});
   // The same with arguments given as bytes, which need not be UTF-8 (QProcess

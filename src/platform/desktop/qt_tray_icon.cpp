@@ -6,8 +6,11 @@
 #include <QDBusServiceWatcher>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QStyleHints>
 #include <QSystemTrayIcon>
+#include <functional>
 
 #include "platform/desktop/click_pairing.h"
 
@@ -33,12 +36,36 @@ int64_t steadyMs() {
   return clock.elapsed();
 }
 
+// The QSystemTrayIcon is made the first time the icon goes into the tray:
+// until then the program needs neither the session bus nor the tray.
 class QtTrayIcon : public TrayIcon {
  public:
-  QtTrayIcon(const QIcon& picture, bool pairClicks)
-      : icon_(picture), pairClicks_(pairClicks),
-        pairing_(steadyMs, [] { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }) {
-    QObject::connect(&icon_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason why) {
+  QtTrayIcon(const QIcon& picture, std::function<bool()> pairsClicks)
+      : picture_(picture), pairsClicks_(std::move(pairsClicks)),
+        pairing_(steadyMs, [] { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }) {}
+  void setHint(const QString& hint) override {
+    hint_ = hint;
+    if (icon_) icon_->setToolTip(hint);
+  }
+  QString hint() const override { return hint_; }
+  void setActive(bool active) override {
+    if (!icon_ && !active) return;
+    if (!icon_) make();
+    icon_->setVisible(active);
+  }
+  bool isActive() const override { return icon_ && icon_->isVisible(); }
+  void setMenu(QMenu* menu) override {
+    menu_ = menu;
+    if (icon_) icon_->setContextMenu(menu);
+  }
+
+ private:
+  void make() {
+    pairClicks_ = pairsClicks_();
+    icon_ = std::make_unique<QSystemTrayIcon>(picture_);
+    icon_->setToolTip(hint_);
+    if (menu_) icon_->setContextMenu(menu_);
+    QObject::connect(icon_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason why) {
       if (why == QSystemTrayIcon::Trigger) {
         if (pairClicks_ && pairing_.click() == ClickPairing::Click::Double) {
           if (onDoubleClick) onDoubleClick();
@@ -49,15 +76,13 @@ class QtTrayIcon : public TrayIcon {
       if (why == QSystemTrayIcon::DoubleClick && onDoubleClick) onDoubleClick();
     });
   }
-  void setHint(const QString& hint) override { icon_.setToolTip(hint); }
-  QString hint() const override { return icon_.toolTip(); }
-  void setActive(bool active) override { icon_.setVisible(active); }
-  bool isActive() const override { return icon_.isVisible(); }
-  void setMenu(QMenu* menu) override { icon_.setContextMenu(menu); }
 
- private:
-  QSystemTrayIcon icon_;
-  const bool pairClicks_;
+  const QIcon picture_;
+  const std::function<bool()> pairsClicks_;
+  QString hint_;
+  QPointer<QMenu> menu_;
+  std::unique_ptr<QSystemTrayIcon> icon_;
+  bool pairClicks_ = false;
   ClickPairing pairing_;
 };
 }  // namespace
@@ -92,16 +117,22 @@ struct QtTrayIconFactory::Watch : QObject {
   QtTrayIconFactory& factory_;
 };
 
-QtTrayIconFactory::QtTrayIconFactory() : watch_(std::make_unique<Watch>(*this)) {}
+QtTrayIconFactory::QtTrayIconFactory() = default;
 
 QtTrayIconFactory::~QtTrayIconFactory() = default;
 
 std::unique_ptr<TrayIcon> QtTrayIconFactory::create(const QIcon& picture) {
+  return std::make_unique<QtTrayIcon>(picture, [this] { return firstIconMade(); });
+}
+
+bool QtTrayIconFactory::firstIconMade() {
+  // A tray that comes or goes matters once an icon is in it.
+  if (!watch_) watch_ = std::make_unique<Watch>(*this);
   // Qt chooses its D-Bus tray once, with its first icon: on X11 when a
   // host is registered, elsewhere always.
   if (usesStatusNotifier_ < 0)
     usesStatusNotifier_ = QGuiApplication::platformName() != QLatin1String("xcb") || statusNotifierHostRegistered();
-  return std::make_unique<QtTrayIcon>(picture, usesStatusNotifier_ == 1);
+  return usesStatusNotifier_ == 1;
 }
 
 bool QtTrayIconFactory::isTrayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }

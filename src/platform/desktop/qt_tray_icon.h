@@ -18,6 +18,8 @@ class QtTrayIconFactory : public TrayIconFactory {
 
  private:
   struct Watch;
-  std::unique_ptr<Watch> watch_;
-  int usesStatusNotifier_ = -1;  // decided with the first icon, as Qt decides
+  // Called as an icon first goes into the tray; true where clicks are paired here.
+  bool firstIconMade();
+  std::unique_ptr<Watch> watch_;  // made with the first icon in the tray
+  int usesStatusNotifier_ = -1;   // decided with the first icon, as Qt decides
 };

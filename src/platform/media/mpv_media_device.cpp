@@ -572,6 +572,8 @@ int64_t MpvMediaDevice::position() const {
   // server that does not answer: the medium stands where it was last seen.
   if (coreBusy()) return lastPosition_;
   const int64_t now = std::clamp<int64_t>(std::llround(readDouble("time-pos").value_or(0) * 1000.0), 0, lengthMs_);
+  // Asked after the clock: a real output now means a real one then.
+  if (!playsToARealOutput()) return lastPosition_;
   lastPosition_ = now;
   if (stalledAtTheEndOfItsData(now)) {
     ranOut_ = true;
@@ -657,6 +659,17 @@ void MpvMediaDevice::close() {
   audioRetry_->stop();
   if (videoWindow_) videoWindow_->hide();
   announce(State::Stopped);
+}
+
+// A lost output's clock is no position: once mpv drops it, its clock jumps
+// over all the sound it had buffered, and the null output's runs on, before
+// the change of output is told.
+bool MpvMediaDevice::playsToARealOutput() const {
+  if (!nullIsFallback_ || !audioWanted_) return true;
+  char* name = mpv_get_property_string(mpv_, "current-ao");
+  const bool real = name && *name && qstrcmp(name, "null") != 0;
+  mpv_free(name);
+  return real;
 }
 
 // The output mpv plays the sound to: "null" once the sound server has gone,

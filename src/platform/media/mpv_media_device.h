@@ -96,6 +96,7 @@ class MpvMediaDevice : public QObject, public MediaDeviceBase {
   void pauseAt(int64_t here) override;
   bool stalledAtTheEndOfItsData(int64_t now) const;
   void takeAudioOutput(const char* name);
+  bool playsToARealOutput() const;
 
   Options options_;
   mpv_handle* mpv_ = nullptr;
