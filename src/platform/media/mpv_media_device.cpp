@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/errors.h"
 #include "platform/files/file_names.h"
 #include "platform/platform_log.h"
+#include "platform/media/decoder_threads.h"
 #include "platform/media/video_output_choice.h"
 #include "platform/files/text_codec.h"
 
@@ -56,6 +58,21 @@ bool flagValue(const mpv_node& map, const char* key) {
 bool stringValueIs(const mpv_node& map, const char* key, const char* value) {
   const mpv_node* v = mapValue(map, key);
   return v && v->format == MPV_FORMAT_STRING && qstrcmp(v->u.string, value) == 0;
+}
+
+int64_t intValue(const mpv_node& map, const char* key) {
+  const mpv_node* v = mapValue(map, key);
+  return v && v->format == MPV_FORMAT_INT64 ? v->u.int64 : 0;
+}
+
+// The first track of moving pictures (no cover, no still picture) in mpv's track list.
+const mpv_node* firstMovingVideo(const mpv_node& tracks) {
+  if (tracks.format != MPV_FORMAT_NODE_ARRAY) return nullptr;
+  for (int i = 0; i < tracks.u.list->num; ++i) {
+    const mpv_node& t = tracks.u.list->values[i];
+    if (stringValueIs(t, "type", "video") && !flagValue(t, "albumart") && !flagValue(t, "image")) return &t;
+  }
+  return nullptr;
 }
 
 constexpr uint64_t kEofReached = 1;
@@ -106,7 +123,11 @@ void MpvMediaDevice::ensureCore() {
                              {"config", "no"}, {"load-scripts", "no"}, {"ytdl", "no"}, {"osc", "no"},
                              {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"},
                              {"audio-display", "no"}, {"force-window", "no"}, {"hr-seek", "yes"},
-                             {"audio-client-name", "Quorin"}, {"terminal", "no"}})
+                             {"audio-client-name", "Quorin"}, {"terminal", "no"},
+                             // mpv's own scripts (statistics, console), each a Lua state on a
+                             // thread of its own: nothing here shows or types into them.
+                             {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
+                             {"load-auto-profiles", "no"}})
     logFailure(mpv_set_option_string(mpv, name, value), "option", name);
   // A longer PulseAudio buffer wakes the output a third as often; pause and
   // seek still act at once, since mpv corks and flushes the stream.
@@ -239,6 +260,7 @@ void MpvMediaDevice::handleEvent(const mpv_event& event) {
       if (event.reply_userdata == kPreloadedHook) {
         if (entry_.started && !entry_.ended && !entry_.inspected) inspectLoading(false);
         chooseVideoOutput();
+        fitDecoderThreads();
       }
       mpv_hook_continue(mpv_, data->id);
       break;
@@ -431,18 +453,27 @@ void MpvMediaDevice::waitForLoad(const QString& fileName) {
 
 void MpvMediaDevice::chooseVideoOutput() {
   if (!chooseVideoOutput_) return;
-  bool video = false;
   mpv_node tracks;
   if (mpv_get_property(mpv_, "track-list", MPV_FORMAT_NODE, &tracks) < 0) return;
-  if (tracks.format == MPV_FORMAT_NODE_ARRAY)
-    for (int i = 0; i < tracks.u.list->num; ++i) {
-      const mpv_node& t = tracks.u.list->values[i];
-      if (stringValueIs(t, "type", "video") && !flagValue(t, "albumart") && !flagValue(t, "image")) video = true;
-    }
+  const bool video = firstMovingVideo(tracks) != nullptr;
   mpv_free_node_contents(&tracks);
   if (!video) return;
   chooseVideoOutput_ = false;
   logFailure(mpv_set_property_string(mpv_, "vo", defaultVideoOutput().toUtf8().constData()), "property", "vo");
+}
+
+// Called before the decoders are made: the count holds for this file's video.
+void MpvMediaDevice::fitDecoderThreads() {
+  mpv_node tracks;
+  if (mpv_get_property(mpv_, "track-list", MPV_FORMAT_NODE, &tracks) < 0) return;
+  const mpv_node* video = firstMovingVideo(tracks);
+  const QSize picture = video ? QSize(int(intValue(*video, "demux-w")), int(intValue(*video, "demux-h"))) : QSize();
+  mpv_free_node_contents(&tracks);
+  if (!video) return;
+  // A size the file does not tell: FFmpeg chooses (0).
+  const QByteArray threads =
+      picture.isEmpty() ? QByteArray("0") : QByteArray::number(decoderThreadsFor(picture, QThread::idealThreadCount()));
+  logFailure(mpv_set_property_string(mpv_, "vd-lavc-threads", threads.constData()), "property", "vd-lavc-threads");
 }
 
 // Once a video output of the list has worked, it is the only one tried, by

@@ -84,6 +84,7 @@ class MpvMediaDevice : public QObject, public MediaDeviceBase {
   void inspectTracks(bool& audio, bool& video, bool& picture, bool selectedOnly) const;
   void showVideoWindow(const QString& title);
   void chooseVideoOutput();
+  void fitDecoderThreads();
   void keepWorkingVideoOutput();
   bool readFlag(const char* name) const;
   std::optional<double> readDouble(const char* name) const;

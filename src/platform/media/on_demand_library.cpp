@@ -5,7 +5,10 @@
 #include <dlfcn.h>
 
 bool OnDemandLibrary::load() {
-  std::call_once(opened_, [this] { handle_ = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL); });
+  // Each library binds its functions as it asks, as when a program linked to
+  // it starts (hardened ones at once): binding every function of libmpv's few
+  // hundred libraries at once took an eighth of the load.
+  std::call_once(opened_, [this] { handle_ = ::dlopen(soname_, RTLD_LAZY | RTLD_LOCAL); });
   return handle_ != nullptr;
 }
 
