@@ -117,7 +117,6 @@ class PlaybackController : public QObject {
   bool takeUpEntry();
   void endOfList();
   bool moveToNextEntry();
-  void startMedium(const QString& path);
   void startArgument(const QString& file);
   void setPlayState(::PlayState state);
   void setCurrentIndex(int index);
