@@ -190,20 +190,23 @@ class PaintCounter : public QObject {
   }
 };
 
+// Where the style puts the bar's handle for a value.
+int handleX(QSlider* bar, int value) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = option.sliderValue = value;
+  option.upsideDown = bar->invertedAppearance() != (bar->layoutDirection() == Qt::RightToLeft);
+  return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar).x();
+}
+
 TEST_F(PlaybackTest, PositionBarIsDrawnAgainOnlyWhenItsHandleMoves) {
   playEntry(0);
   f()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(f()));
   QSlider* bar = f()->TrackBar1;
-  const auto handleAt = [bar](int value) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = option.sliderValue = value;
-    return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar).x();
-  };
   PaintCounter counter;
   bar->installEventFilter(&counter);
   // A second of the medium a millisecond a tick: the bar is drawn once for
@@ -217,23 +220,11 @@ TEST_F(PlaybackTest, PositionBarIsDrawnAgainOnlyWhenItsHandleMoves) {
     tick();
     QCoreApplication::processEvents();
   }
-  const int moved = handleAt(3000) - handleAt(2000);
+  const int moved = handleX(bar, 3000) - handleX(bar, 2000);
   ASSERT_GT(moved, 0);
   EXPECT_GE(counter.paints, moved);
   EXPECT_LE(counter.paints, moved + 1);
   EXPECT_EQ(bar->value(), 3000);
-}
-
-// Where the style puts the bar's handle for a value.
-int handleX(QSlider* bar, int value) {
-  QStyleOptionSlider option;
-  option.initFrom(bar);
-  option.orientation = bar->orientation();
-  option.minimum = bar->minimum();
-  option.maximum = bar->maximum();
-  option.sliderPosition = option.sliderValue = value;
-  option.upsideDown = bar->invertedAppearance() != (bar->layoutDirection() == Qt::RightToLeft);
-  return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar).x();
 }
 
 TEST_F(PlaybackTest, TheBarNamesTheNextValueItShowsApart) {
