@@ -75,6 +75,23 @@ const mpv_node* firstMovingVideo(const mpv_node& tracks) {
   return nullptr;
 }
 
+// mpv's track list, read once and freed with its holder; node() is null
+// where mpv could not give it.
+class TrackList {
+ public:
+  explicit TrackList(mpv_handle* mpv) : read_(mpv_get_property(mpv, "track-list", MPV_FORMAT_NODE, &node_) >= 0) {}
+  ~TrackList() {
+    if (read_) mpv_free_node_contents(&node_);
+  }
+  TrackList(const TrackList&) = delete;
+  TrackList& operator=(const TrackList&) = delete;
+  const mpv_node* node() const { return read_ ? &node_ : nullptr; }
+
+ private:
+  mpv_node node_{};
+  bool read_;
+};
+
 constexpr uint64_t kEofReached = 1;
 constexpr uint64_t kPreloadedHook = 2;
 // The replies to the device's own requests (pause, seek, stop, title), counted.
@@ -258,9 +275,12 @@ void MpvMediaDevice::handleEvent(const mpv_event& event) {
       auto* data = static_cast<mpv_event_hook*>(event.data);
       if (!data) break;
       if (event.reply_userdata == kPreloadedHook) {
-        if (entry_.started && !entry_.ended && !entry_.inspected) inspectLoading(false);
-        chooseVideoOutput();
-        fitDecoderThreads();
+        // One reading of the tracks serves all three.
+        const TrackList tracks(mpv_);
+        if (entry_.started && !entry_.ended && !entry_.inspected) inspectLoading(tracks.node(), false);
+        const mpv_node* video = tracks.node() ? firstMovingVideo(*tracks.node()) : nullptr;
+        chooseVideoOutput(video);
+        fitDecoderThreads(video);
       }
       mpv_hook_continue(mpv_, data->id);
       break;
@@ -335,9 +355,9 @@ void MpvMediaDevice::takeLoadReply(const mpv_event& event) {
 
 // In the preloaded hook no track is selected yet: mpv then selects the first
 // of each kind, since no option of the user's says otherwise.
-void MpvMediaDevice::inspectLoading(bool selectedOnly) {
+void MpvMediaDevice::inspectLoading(const mpv_node* tracks, bool selectedOnly) {
   entry_.inspected = true;
-  inspectTracks(entry_.audio, entry_.video, entry_.picture, selectedOnly);
+  if (tracks) inspectTracks(*tracks, entry_.audio, entry_.video, entry_.picture, selectedOnly);
   entry_.duration = readDouble("duration");
 }
 
@@ -410,7 +430,7 @@ void MpvMediaDevice::waitForLoad(const QString& fileName) {
     }
     if (entry_.loaded && !checked) {
       checked = true;
-      if (!entry_.inspected) inspectLoading(true);
+      if (!entry_.inspected) inspectLoading(TrackList(mpv_).node(), true);
       // mpv opens a still picture as a medium without a length.
       if ((entry_.picture && !entry_.audio && !entry_.video) || (!entry_.duration && !entry_.audio && !entry_.video))
         failOpen(notMedia(fileName));
@@ -451,25 +471,16 @@ void MpvMediaDevice::waitForLoad(const QString& fileName) {
   }
 }
 
-void MpvMediaDevice::chooseVideoOutput() {
-  if (!chooseVideoOutput_) return;
-  mpv_node tracks;
-  if (mpv_get_property(mpv_, "track-list", MPV_FORMAT_NODE, &tracks) < 0) return;
-  const bool video = firstMovingVideo(tracks) != nullptr;
-  mpv_free_node_contents(&tracks);
-  if (!video) return;
+void MpvMediaDevice::chooseVideoOutput(const mpv_node* video) {
+  if (!chooseVideoOutput_ || !video) return;
   chooseVideoOutput_ = false;
   logFailure(mpv_set_property_string(mpv_, "vo", defaultVideoOutput().toUtf8().constData()), "property", "vo");
 }
 
 // Called before the decoders are made: the count holds for this file's video.
-void MpvMediaDevice::fitDecoderThreads() {
-  mpv_node tracks;
-  if (mpv_get_property(mpv_, "track-list", MPV_FORMAT_NODE, &tracks) < 0) return;
-  const mpv_node* video = firstMovingVideo(tracks);
-  const QSize picture = video ? QSize(int(intValue(*video, "demux-w")), int(intValue(*video, "demux-h"))) : QSize();
-  mpv_free_node_contents(&tracks);
+void MpvMediaDevice::fitDecoderThreads(const mpv_node* video) {
   if (!video) return;
+  const QSize picture(int(intValue(*video, "demux-w")), int(intValue(*video, "demux-h")));
   // A size the file does not tell: FFmpeg chooses (0).
   const QByteArray threads =
       picture.isEmpty() ? QByteArray("0") : QByteArray::number(decoderThreadsFor(picture, QThread::idealThreadCount()));
@@ -490,9 +501,8 @@ void MpvMediaDevice::keepWorkingVideoOutput() {
   mpv_free(current);
 }
 
-void MpvMediaDevice::inspectTracks(bool& audio, bool& video, bool& picture, bool selectedOnly) const {
-  mpv_node tracks;
-  if (mpv_get_property(mpv_, "track-list", MPV_FORMAT_NODE, &tracks) < 0) return;
+void MpvMediaDevice::inspectTracks(const mpv_node& tracks, bool& audio, bool& video, bool& picture,
+                                   bool selectedOnly) {
   if (tracks.format == MPV_FORMAT_NODE_ARRAY) {
     for (int i = 0; i < tracks.u.list->num; ++i) {
       const mpv_node& t = tracks.u.list->values[i];
@@ -504,7 +514,6 @@ void MpvMediaDevice::inspectTracks(bool& audio, bool& video, bool& picture, bool
       }
     }
   }
-  mpv_free_node_contents(&tracks);
 }
 
 void MpvMediaDevice::showVideoWindow(const QString& title) {

@@ -17,6 +17,7 @@
 
 struct mpv_handle;
 struct mpv_event;
+struct mpv_node;
 class QEventLoop;
 class QTimer;
 class QWidget;
@@ -79,12 +80,12 @@ class MpvMediaDevice : public QObject, public MediaDeviceBase {
   void askReadiness();
   void takeAnswer(const mpv_event& event);
   void takeLoadReply(const mpv_event& event);
-  void inspectLoading(bool selectedOnly);
+  void inspectLoading(const mpv_node* tracks, bool selectedOnly);
   void failOpen(const QString& text);
-  void inspectTracks(bool& audio, bool& video, bool& picture, bool selectedOnly) const;
+  static void inspectTracks(const mpv_node& tracks, bool& audio, bool& video, bool& picture, bool selectedOnly);
   void showVideoWindow(const QString& title);
-  void chooseVideoOutput();
-  void fitDecoderThreads();
+  void chooseVideoOutput(const mpv_node* video);
+  void fitDecoderThreads(const mpv_node* video);
   void keepWorkingVideoOutput();
   bool readFlag(const char* name) const;
   std::optional<double> readDouble(const char* name) const;
