@@ -9,17 +9,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-QRect PositionBar::handleRect() const {
-  QStyleOptionSlider option;
-  initStyleOption(&option);
-  return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-}
-
-int PositionBar::handleAt(int value) const {
+// Where the style puts the handle for a value.
+QRect PositionBar::handleRect(int value) const {
   QStyleOptionSlider option;
   initStyleOption(&option);
   option.sliderPosition = value;
-  return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this).x();
+  return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
 }
 
 int PositionBar::nextShownValue(int value) const {
@@ -28,8 +23,8 @@ int PositionBar::nextShownValue(int value) const {
   value = std::max(value, minimum());
   // The style places the handle at sliderPositionFromValue over its travel:
   // two places from the style give the travel, the rest is arithmetic.
-  const int from = handleAt(minimum());
-  const int to = handleAt(last);
+  const int from = handleRect(minimum()).x();
+  const int to = handleRect(last).x();
   const auto place = [&](int v) {
     return QStyle::sliderPositionFromValue(minimum(), last, v, std::abs(to - from), to < from);
   };
@@ -45,12 +40,12 @@ int PositionBar::nextShownValue(int value) const {
 }
 
 void PositionBar::sliderChange(SliderChange change) {
-  if (change == SliderValueChange && handleRect() == drawnHandle_) return;
+  if (change == SliderValueChange && handleRect(sliderPosition()) == drawnHandle_) return;
   QSlider::sliderChange(change);
 }
 
 void PositionBar::paintEvent(QPaintEvent* event) {
-  drawnHandle_ = handleRect();
+  drawnHandle_ = handleRect(sliderPosition());
   QSlider::paintEvent(event);
 }
 

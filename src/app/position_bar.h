@@ -26,7 +26,6 @@ class PositionBar : public QSlider {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  QRect handleRect() const;
-  int handleAt(int value) const;
+  QRect handleRect(int value) const;
   QRect drawnHandle_;
 };
